@@ -1,0 +1,25 @@
+// Windows-1252 <-> UTF-8.  Record images and every text crossing the engine's
+// interface are Windows-1252; table files hold UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mtcodec {
+
+// Every byte maps to one code point; the five bytes that Windows-1252 leaves
+// undefined map to the C1 control of the same number, so nothing is lost.
+std::string toUtf8(std::string_view cp1252);
+
+// A character Windows-1252 cannot hold, or a malformed UTF-8 sequence,
+// becomes '?'.
+std::string fromUtf8(std::string_view utf8);
+
+// True when text is well-formed UTF-8.
+bool isUtf8(std::string_view text);
+
+// ASCII-only letter folding, the rule for "without regard to letter case".
+char foldCase(char c);
+bool equalFolded(std::string_view a, std::string_view b);
+
+} // namespace mtcodec
