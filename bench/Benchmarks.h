@@ -1,0 +1,47 @@
+// The measured pairs: each operation through the engine ("NAME/ours") and its
+// raw SQLite baseline on the same file ("NAME/raw").
+#pragma once
+
+#include "bench/EngineTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct BenchConfig {
+    std::string tariffPath;     // the generated tariff file
+    std::string insertTemplate; // small tariff file copied afresh for every insert run
+    std::string scratchDir;     // where the insert copies live
+    int64_t lines = 0;          // records in the tariff file
+    int64_t templateLines = 0;  // records in the insert template
+    int lookups = 0;            // record-number and key lookups per iteration
+    int inserts = 0;            // committed inserts per iteration
+    int repetitions = 1;
+    int insertRepetitions = 1;
+    Layout layout;              // the tariff file's image layout, from the engine
+    int64_t firstRid = 0;       // range of record numbers in the tariff file
+    int64_t lastRid = 0;
+};
+
+// Reads the layout and the record number range of the tariff file.
+void describeTariffFile(BenchConfig &config);
+
+// Compares what both sides read, and what both sides store, on the same
+// operations; throws with the first difference.  A benchmark of two sides
+// that do not do the same work would measure nothing.
+void checkParity(const BenchConfig &config);
+
+// Registers every pair with Google Benchmark.  config must outlive the run.
+void registerBenchmarks(const BenchConfig &config);
+
+struct Figure {
+    const char *name; // the machine-readable name, also the benchmark prefix
+    double target;    // the ratio the figure should stay within
+};
+
+// The ratio figures, in report order.
+const std::vector<Figure> &ratioFigures();
+
+} // namespace bench

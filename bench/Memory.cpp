@@ -1,0 +1,81 @@
+#include "bench/Memory.h"
+
+#include "bench/EngineTable.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace bench {
+
+int64_t residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    if (!(statm >> size >> resident))
+        throw std::runtime_error("cannot read /proc/self/statm");
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+int scanMemoryChild(const std::string &path, int64_t first)
+{
+    EngineTable t;
+    t.open(path, MT_MODE_READ);
+    MtHandle h = t.get();
+    std::vector<unsigned char> image(t.check(MtRecordSize(h), "MtRecordSize"));
+    ScanMemory memory;
+    int64_t rows = 0;
+    for (int result = MtFirst(h); !MtIsEof(h); result = MtNext(h)) {
+        t.check(result, "MtFirst/MtNext");
+        t.check(MtReadRecord(h, image.data()), "MtReadRecord");
+        if (++rows == first)
+            memory.afterFirst = residentBytes();
+    }
+    memory.afterAll = residentBytes();
+    if (rows < first)
+        throw std::runtime_error("the table holds fewer than " + std::to_string(first) + " records");
+    std::printf("scan-memory %lld %lld\n", static_cast<long long>(memory.afterFirst),
+                static_cast<long long>(memory.afterAll));
+    return 0;
+}
+
+ScanMemory measureScanMemory(const std::string &self, const std::string &path, int64_t first)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        std::string count = std::to_string(first);
+        execl(self.c_str(), self.c_str(), "--scan-memory-child", path.c_str(), count.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        output.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    long long afterFirst = 0, afterAll = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "scan-memory %lld %lld", &afterFirst, &afterAll) != 2)
+        throw std::runtime_error("the memory scan failed: " + output);
+    return {afterFirst, afterAll};
+}
+
+} // namespace bench

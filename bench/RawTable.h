@@ -1,0 +1,59 @@
+// The raw side of the benchmarks: the same table file read and written with
+// the sqlite3 C API directly, decoding rows into the engine's image layout.
+#pragma once
+
+#include "bench/EngineTable.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace bench {
+
+// One database connection.  Failures throw std::runtime_error.
+class RawDb {
+public:
+    RawDb(const std::string &path, bool write);
+    ~RawDb();
+    RawDb(const RawDb &) = delete;
+    RawDb &operator=(const RawDb &) = delete;
+
+    sqlite3 *get() const { return db_; }
+    void exec(const char *sql);
+    // Throws with the connection's error text unless rc is one of the allowed.
+    void check(int rc, const char *what) const;
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// A prepared statement, finalized with its owner.
+class RawStatement {
+public:
+    RawStatement(const RawDb &db, const std::string &sql);
+    ~RawStatement();
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    sqlite3_stmt *get() const { return stmt_; }
+    // Steps once: true for a row, false when done.
+    bool step();
+    void reset();
+
+private:
+    const RawDb &db_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+// The record columns in field order, quoted for SQL: "ZeitAnfang", ...
+std::string columnList(const Layout &layout);
+
+// Decodes result columns 0..n-1 (the fields in order) into a record image:
+// null flags, numbers at their offsets, text converted to Windows-1252 and
+// cut to the field's engine size as the engine does.
+void decodeRow(const Layout &layout, sqlite3_stmt *stmt, unsigned char *image);
+
+// Binds parameters 1..n from a record image (text converted to UTF-8).
+void bindImage(const Layout &layout, sqlite3_stmt *stmt, const unsigned char *image);
+
+} // namespace bench

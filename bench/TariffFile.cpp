@@ -1,0 +1,145 @@
+#include "bench/TariffFile.h"
+
+#include "bench/Image.h"
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Zone names as a user would type them; one holds an umlaut so that the text
+// conversion between the file's UTF-8 and the image's Windows-1252 is part of
+// every measurement.
+constexpr std::array<const char *, 5> kZones = {
+    "Ortszone", "City", "Region 50", "Fernzone", "\xDC" "bersee", // "Übersee"
+};
+
+// SplitMix64: a fixed mixing of n, so line n needs no generator state.
+uint64_t mix(uint64_t n)
+{
+    uint64_t z = n + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+struct Expected {
+    const char *name;
+    char type;
+};
+
+constexpr std::array<Expected, kTariffFieldCount> kFields = {{
+    {"ZeitAnfang", 'D'}, {"ZeitEnde", 'D'}, {"Tarifzone", 'S'},
+    {"Tarif", 'C'}, {"Tag", 'S'}, {"ID", 'I'},
+}};
+
+void putText(const FieldSlot &f, unsigned char *image, const char *text)
+{
+    std::memset(image + f.offset, 0, f.size);
+    std::strncpy(reinterpret_cast<char *>(image + f.offset), text, f.size - 1);
+}
+
+} // namespace
+
+void checkTariffLayout(const Layout &layout)
+{
+    if (layout.fields.size() != kFields.size())
+        throw std::runtime_error("the tariff file has " + std::to_string(layout.fields.size()) + " fields, expected 6");
+    for (size_t i = 0; i < kFields.size(); ++i)
+        if (layout.fields[i].name != kFields[i].name || layout.fields[i].type != kFields[i].type)
+            throw std::runtime_error("field " + std::to_string(i) + " of the tariff file is " + layout.fields[i].name +
+                                     ", expected " + kFields[i].name);
+}
+
+void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
+{
+    uint64_t r = mix(n);
+    int startHour = static_cast<int>(r % 24);
+    int hours = 1 + static_cast<int>((r >> 8) % (24 - startHour));
+    // Prices from 0.0100 to 2.0000 DM in steps of a hundredth of a pfennig.
+    double price = static_cast<double>(100 + (r >> 16) % 19901) / 10000.0;
+
+    std::memset(image, 0, layout.recordSize);
+    for (int i = 0; i < kTariffFieldCount; ++i)
+        image[i] = 1;
+    const auto &f = layout.fields;
+    storeDouble(image + f[kZeitAnfang].offset, startHour / 24.0);
+    storeDouble(image + f[kZeitEnde].offset, (startHour + hours) / 24.0);
+    putText(f[kTarifzone], image, kZones[(r >> 32) % kZones.size()]);
+    storeDouble(image + f[kTarif].offset, price);
+    putText(f[kTag], image, ((r >> 40) % 7) < 5 ? "WT" : "WE");
+    storeInt32(image + f[kId].offset, static_cast<int32_t>(1 + (r >> 44) % kCompanyCount));
+}
+
+void createTariffFile(const std::string &path, int64_t count)
+{
+    const std::string building = path + ".building.mti";
+    fs::remove(building);
+    fs::remove(building + "-journal");
+
+    {
+        EngineTable table;
+        const MtFieldDef fields[] = {
+            {"ZeitAnfang", 'D', 0}, {"ZeitEnde", 'D', 0}, {"Tarifzone", 'S', 13},
+            {"Tarif", 'C', 0},      {"Tag", 'S', 11},     {"ID", 'I', 0},
+        };
+        MtIndexDef indexes[2] = {};
+        indexes[0].name = "TarifIx";
+        indexes[0].fieldCount = 1;
+        indexes[0].fields[0] = kTarif;
+        indexes[1].name = "IdIx";
+        indexes[1].fieldCount = 1;
+        indexes[1].fields[0] = kId;
+        table.check(MtCreateTable(table.get(), building.c_str(), fields, kTariffFieldCount, nullptr, 0, indexes, 2),
+                    "MtCreateTable");
+
+        table.open(building, MT_MODE_WRITE);
+        Layout layout = readLayout(table);
+        checkTariffLayout(layout);
+        MtHandle h = table.get();
+        std::vector<unsigned char> image(layout.recordSize);
+        table.check(MtBeginBatch(h), "MtBeginBatch");
+        for (int64_t n = 0; n < count; ++n) {
+            fillTariffLine(layout, static_cast<uint64_t>(n), image.data());
+            table.check(MtWriteRecord(h, image.data()), "MtWriteRecord");
+            table.check(MtInsert(h), "MtInsert");
+        }
+        table.check(MtEndBatch(h, 1), "MtEndBatch");
+        table.check(MtCloseTable(h), "MtCloseTable");
+    }
+    fs::rename(building, path);
+}
+
+bool tariffFileReady(const std::string &path, int64_t count)
+{
+    if (!fs::exists(path))
+        return false;
+    try {
+        EngineTable table;
+        table.open(path, MT_MODE_READ);
+        checkTariffLayout(readLayout(table));
+        return MtRecordCount(table.get()) == count;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool ensureTariffFile(const std::string &path, int64_t count)
+{
+    if (tariffFileReady(path, count))
+        return false;
+    fs::remove(path);
+    fs::remove(path + "-journal");
+    createTariffFile(path, count);
+    if (!tariffFileReady(path, count))
+        throw std::runtime_error("the new tariff file " + path + " does not hold " + std::to_string(count) + " records");
+    return true;
+}
+
+} // namespace bench

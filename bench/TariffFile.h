@@ -1,0 +1,36 @@
+// The benchmark's tariff file: believable, reproducible tariff lines and the
+// table file that holds them, made through the engine.
+#pragma once
+
+#include "bench/EngineTable.h"
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+// The tariff file's fields in file order.
+enum TariffField { kZeitAnfang, kZeitEnde, kTarifzone, kTarif, kTag, kId, kTariffFieldCount };
+
+inline constexpr int kCompanyCount = 1000; // IDs run from 1 to this
+
+// Line number n of the generated data: always the same values for the same n.
+void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image);
+
+// Creates a table file with the tariff fields and the indexes "TarifIx" (on
+// Tarif) and "IdIx" (on ID), holding lines 0..count-1 inserted in one batch.
+// The file is built under a temporary name and renamed into place when
+// complete, so an interrupted run never leaves a half-written file behind.
+void createTariffFile(const std::string &path, int64_t count);
+
+// True when path opens as a tariff file of exactly count records.
+bool tariffFileReady(const std::string &path, int64_t count);
+
+// Makes sure path holds the tariff file of count lines, building it when it
+// is missing or does not fit.  Returns true when it had to be built.
+bool ensureTariffFile(const std::string &path, int64_t count);
+
+// Checks that an open table has the tariff fields in file order.
+void checkTariffLayout(const Layout &layout);
+
+} // namespace bench
