@@ -383,7 +383,10 @@ void checkScan(const BenchConfig &c, const char *index, const char *orderBy)
     RawStatement select(db, selectAll(c, orderBy));
     Image ours(c.layout.recordSize), raw(c.layout.recordSize);
     int64_t rows = 0;
-    bool more = MtFirst(t.get()) >= 0 && !MtIsEof(t.get());
+    int first = MtFirst(t.get());
+    bool more = !MtIsEof(t.get());
+    if (more)
+        t.check(first, "MtFirst");
     for (; more; more = engineNext(t)) {
         t.check(MtReadRecord(t.get(), ours.data()), "MtReadRecord");
         if (!select.step())
