@@ -102,6 +102,20 @@ std::string fromUtf8(std::string_view utf8)
     return out;
 }
 
+size_t fromUtf8(std::string_view utf8, char *out, size_t capacity)
+{
+    size_t written = 0;
+    for (size_t i = 0; i < utf8.size() && written < capacity;) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            out[written++] = utf8[i++];
+            continue;
+        }
+        char32_t cp = 0;
+        out[written++] = decode(utf8, i, cp) ? toByte(cp) : '?';
+    }
+    return written;
+}
+
 bool isUtf8(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {

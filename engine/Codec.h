@@ -15,6 +15,10 @@ std::string toUtf8(std::string_view cp1252);
 // becomes '?'.
 std::string fromUtf8(std::string_view utf8);
 
+// The same into a fixed buffer: writes at most capacity bytes and answers how
+// many it wrote.  Used where a record image is filled, so nothing allocates.
+size_t fromUtf8(std::string_view utf8, char *out, size_t capacity);
+
 // True when text is well-formed UTF-8.
 bool isUtf8(std::string_view text);
 

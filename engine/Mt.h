@@ -113,7 +113,7 @@ void MtDestroy(MtHandle h);
  * that does not exist as written is matched without regard to ASCII letter
  * case.  mode is MT_MODE_WRITE or MT_MODE_READ.  Returns MT_OPEN_OK or one of
  * the negative MT_OPEN_ codes; a refused file is never changed.  After
- * opening the handle stands before the first record. */
+ * opening the first record is current, as after MtFirst. */
 int MtOpenTable(MtHandle h, const char *name, int mode);
 /* (4) Releases the table: drops a pending change, its lock and its blobs. */
 int MtCloseTable(MtHandle h);
@@ -151,7 +151,9 @@ int MtNoCurrent(MtHandle h); /* (17) 1 when no record is current */
 int MtFound(MtHandle h);
 
 /* (5) Copies the current record's image into buffer.  A current record that
- * another handle deleted gives way to its right neighbour (else its left). */
+ * another handle deleted gives way to its right neighbour (else its left).
+ * With no current record (after running off either end) it writes a blank
+ * image and succeeds. */
 int MtReadRecord(MtHandle h, void *buffer);
 /* (8) Physical record number of the current record: stable for the record's
  * life and never reused.  -1 when none is current. */

@@ -1,0 +1,144 @@
+// A handle: one cursor on one table file, with its own position, order,
+// filter, bookmarks, pending change and pending blob content.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/File.h"
+#include "engine/Mt.h"
+
+struct MtCursor {
+    // ---- opening ----
+    void open(const std::string &name, int mode);
+    void close();
+    bool isOpen() const { return file_ != nullptr; }
+    const mt::Schema &schema() const;
+
+    // ---- navigation ----
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool isBof() const { return bof_; }
+    bool isEof() const { return eof_; }
+    bool found() const { return found_; }
+    bool hasCurrent();
+    void readRecord(uint8_t *image);
+    int64_t currentRid();          // -1 when none
+    void gotoRecNo(int64_t rid);
+    int64_t recordCount();
+
+    // ---- bookmarks ----
+    int32_t makeBookmark(int32_t identity);
+    void freeBookmark(int32_t bookmark);
+    bool gotoBookmark(int32_t bookmark);
+    bool bookmarkValid(int32_t bookmark);
+
+    // ---- changes ----
+    void writeRecord(const uint8_t *image);
+    void insert();
+    void lock();
+    void update();
+    void cancel();
+    void remove();
+    void beginBatch();
+    void endBatch(bool commit);
+
+    // ---- order and search ----
+    int activeIndex() const { return index_; }
+    int findIndex(const std::string &name) const;
+    void setIndex(int number);
+    bool searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage, int32_t partialLength,
+                   bool caseInsensitive, bool move);
+
+    // ---- filtering ----
+    void setFilterCallbacks(MtFilterCallback event, void *eventContext, MtFilterCallback expr, void *exprContext);
+    void selectFilters(bool useEvent, bool useExpression);
+    void enableFilter(bool on);
+
+    // ---- blobs ----
+    intptr_t blob(int operation, int field, int32_t position, int32_t count, intptr_t handle, void *buffer);
+
+    std::string error; // the last failure, for MtErrorText
+
+private:
+    enum class At { Start, End, Record };
+
+    // Rows read ahead in the active order: a run of neighbours, ascending.
+    struct Run {
+        std::vector<int64_t> rids;
+        std::vector<uint8_t> images;
+        std::vector<mt::Value> keys; // keyCount per row
+        uint64_t generation = 0;
+        size_t size() const { return rids.size(); }
+        void clear()
+        {
+            rids.clear();
+            images.clear();
+            keys.clear();
+        }
+    };
+
+    void requireOpen() const;
+    void requireWritable() const;
+    std::string describe() const;
+    const mt::Index *order() const;
+    size_t keyCount() const;
+    std::string selectSql() const;
+    std::string orderSql(bool ascending) const;
+
+    void appendRow(const mt::Statement &row);
+    bool runValid() const;
+    void keepPosition();
+    void placeOnRow();
+    bool loadRid(int64_t rid);
+    void fetch(bool forward, size_t limit);
+    bool step(bool forward);
+    bool move(bool forward);
+    void moveOff(bool forward);
+    bool filterActive() const;
+    bool accepts(const uint8_t *image);
+    const uint8_t *currentImage() const;
+    void afterDelete();
+    void checkRequired(const uint8_t *image, int64_t rid);
+    void dropBlobs(int64_t identity);
+    std::string &pendingBlob(int64_t identity, int field);
+    const std::string &blobContent(int64_t identity, int field);
+    std::string storedBlob(int64_t rid, int field);
+
+    std::shared_ptr<mt::File> file_;
+    bool writable_ = false;
+    int index_ = MT_NATURAL_ORDER;
+
+    At at_ = At::Start;
+    bool bof_ = false, eof_ = false, found_ = false;
+    Run run_;
+    long cur_ = -1;                    // row of run_ that is current, or -1
+    std::vector<mt::Value> posKey_;    // the position when cur_ is -1
+    int64_t posRid_ = 0;
+    size_t batch_ = 0;                 // rows of the next read-ahead
+
+    MtFilterCallback eventTest_ = nullptr, exprTest_ = nullptr;
+    void *eventContext_ = nullptr, *exprContext_ = nullptr;
+    bool useEvent_ = false, useExpr_ = false, filterOn_ = false;
+    std::vector<uint8_t> candidate_;   // what a callback sees
+
+    std::map<int32_t, int64_t> bookmarks_;
+    int32_t nextBookmark_ = 1;
+
+    std::vector<uint8_t> pending_;     // image from MtWriteRecord
+    bool hasPending_ = false;
+    int64_t locked_ = 0;
+    std::map<std::pair<int64_t, int>, std::string> blobs_; // (identity, field) -> held content
+    struct {
+        int64_t rid = 0;
+        int field = -1;
+        uint64_t generation = 0;
+        std::string content;
+    } storedCache_;
+};

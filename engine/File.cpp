@@ -1,0 +1,322 @@
+#include "engine/File.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace mt {
+namespace {
+
+// The files this process has open, by device and inode, so that every
+// spelling of a name reaches the same File.
+std::recursive_mutex registryMutex;
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<File>> registry;
+
+// Files above this size skip the storage check at open; `mti check` still
+// runs the full one.
+constexpr off_t kQuickCheckLimit = 64 << 20;
+
+struct stat statOrFail(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            fail("the file does not exist", MT_OPEN_MISSING);
+        fail(std::string("the file cannot be reached: ") + std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode))
+        fail("it is not a file", MT_OPEN_NOT_TABLE);
+    return st;
+}
+
+int openFlags(const std::string &path, bool &canWrite)
+{
+    canWrite = ::access(path.c_str(), W_OK) == 0;
+    return canWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+}
+
+sqlite3 *openConnection(const std::string &path, int flags)
+{
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        fail("it cannot be opened: " + text);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    // A table file comes from outside; its schema must not run code of its own.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    return db;
+}
+
+// Checks what can be checked quickly: no foreign objects, the storage covers
+// the pages the header promises, and (for files of ordinary size) SQLite's
+// quick structural check.
+void checkStorage(sqlite3 *db, const std::string &path, bool full)
+{
+    try {
+        if (queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')") != 0)
+            fail("it holds objects a table file never has", MT_OPEN_NOT_TABLE);
+        struct stat st = statOrFail(path);
+        int64_t pages = queryInt(db, "PRAGMA page_count");
+        int64_t pageSize = queryInt(db, "PRAGMA page_size");
+        if (pages * pageSize > st.st_size)
+            fail("it is truncated", MT_OPEN_DAMAGED);
+        if (full || st.st_size <= kQuickCheckLimit) {
+            Statement check(db, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(1)");
+            std::string findings;
+            while (check.step())
+                if (check.columnText(0) != "ok")
+                    findings += (findings.empty() ? "" : "; ") + check.columnText(0);
+            if (!findings.empty())
+                fail("its storage is damaged: " + findings, MT_OPEN_DAMAGED);
+        }
+    } catch (const SqlError &e) {
+        fail("its storage is damaged: " + e.text, e.code == SQLITE_NOTADB ? MT_OPEN_NOT_TABLE : MT_OPEN_DAMAGED);
+    }
+}
+
+// Every stored value must be one the field can carry back into an image.
+void checkValues(sqlite3 *db, const Schema &schema)
+{
+    for (const Field &f : schema.fields) {
+        std::string allowed = f.isInteger() ? "'integer'"
+                              : f.isReal()  ? "'real', 'integer'"
+                              : f.isBlob()  ? "'text', 'blob'"
+                                            : "'text'";
+        std::string sql = "SELECT count(*) FROM mt_records WHERE typeof(" + f.column + ") NOT IN ('null', " +
+                          allowed + ")";
+        if (f.isText())
+            sql += " OR length(" + f.column + ") > " + std::to_string(f.size - 1);
+        if (f.isInteger())
+            sql += " OR " + f.column + " NOT BETWEEN -2147483648 AND 2147483647";
+        int64_t bad = queryInt(db, sql);
+        if (bad)
+            fail(std::to_string(bad) + " stored values of field '" + f.name + "' do not fit the field",
+                 MT_OPEN_DAMAGED);
+    }
+    if (queryInt(db, "SELECT count(*) FROM mt_records WHERE rid NOT BETWEEN 1 AND 2147483647"))
+        fail("it holds record numbers out of range", MT_OPEN_DAMAGED);
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        if (schema.fields[i].type != 'A')
+            continue;
+        const std::string &column = schema.fields[i].column;
+        if (queryInt(db, "SELECT count(*) FROM mt_counters WHERE field = " + std::to_string(i) +
+                             " AND next > coalesce((SELECT max(" + column + ") FROM mt_records), 0)") != 1)
+            fail("the counter of field '" + schema.fields[i].name + "' is behind its values", MT_OPEN_DAMAGED);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<File> File::acquire(const std::string &path, bool writer)
+{
+    struct stat st = statOrFail(path);
+    std::lock_guard<std::recursive_mutex> guard(registryMutex);
+    std::shared_ptr<File> file;
+    auto it = registry.find({st.st_dev, st.st_ino});
+    if (it != registry.end())
+        file = it->second.lock();
+    // A File inherited through fork() belongs to the parent process.
+    if (!file || file->pid_ != ::getpid()) {
+        file.reset(new File(path, st.st_dev, st.st_ino));
+        file->open();
+        registry[{st.st_dev, st.st_ino}] = file;
+    }
+    if (writer) {
+        if (!file->canWrite_)
+            fail("the file is read-only for this user");
+        if (file->writers_ == 0 && ::flock(file->lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                fail("another program has it open for writing", MT_OPEN_IN_USE);
+            fail(std::string("it cannot be locked: ") + std::strerror(errno));
+        }
+        ++file->writers_;
+    }
+    return file;
+}
+
+void File::releaseWriter()
+{
+    if (writers_ > 0 && --writers_ == 0)
+        ::flock(lockFd_, LOCK_UN);
+}
+
+File::File(std::string path, dev_t device, ino_t inode)
+    : path_(std::move(path)), device_(device), inode_(inode), pid_(::getpid())
+{
+}
+
+void File::open()
+{
+    lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0)
+        fail(std::string("the file cannot be read: ") + std::strerror(errno));
+    db_ = openConnection(path_, openFlags(path_, canWrite_));
+    // Metadata first: it tells a foreign file from a damaged table file.
+    schema_ = Schema::load(db_);
+    checkStorage(db_, path_, false);
+}
+
+File::~File()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(registryMutex);
+        auto it = registry.find({device_, inode_});
+        if (it != registry.end() && it->second.expired())
+            registry.erase(it);
+    }
+    if (batchOwner_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (auto &entry : statements_)
+        sqlite3_finalize(entry.second.stmt);
+    sqlite3_close_v2(db_);
+    // Closing any descriptor of the file drops this process's POSIX locks on
+    // it, SQLite's included; so the lock descriptor goes last.
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+}
+
+Statement File::statement(const std::string &sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        Cached cached;
+        int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &cached.stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throwSql(db_, rc);
+        it = statements_.emplace(sql, cached).first;
+    }
+    if (it->second.inUse)
+        return Statement(db_, sql);
+    return Statement(it->second.stmt, &it->second.inUse);
+}
+
+const void *File::lockOwner(int64_t rid) const
+{
+    auto it = locks_.find(rid);
+    return it == locks_.end() ? nullptr : it->second;
+}
+
+void File::beginBatch(const void *owner)
+{
+    if (batchOwner_)
+        fail("a batch is already open on this table file");
+    execute(db_, "BEGIN IMMEDIATE");
+    batchOwner_ = owner;
+}
+
+void File::endBatch(const void *owner, bool commit)
+{
+    if (batchOwner_ != owner)
+        fail("this handle has no batch open");
+    batchOwner_ = nullptr;
+    changed();
+    if (commit) {
+        try {
+            execute(db_, "COMMIT");
+            return;
+        } catch (const SqlError &) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    execute(db_, "ROLLBACK");
+}
+
+Write::Write(File &file, const void *owner) : file_(file), inBatch_(file.batchOwner() != nullptr)
+{
+    if (inBatch_ && file.batchOwner() != owner)
+        fail("another handle has a batch open on this table file");
+    execute(file_.db(), inBatch_ ? "SAVEPOINT mt_write" : "BEGIN IMMEDIATE");
+}
+
+Write::~Write()
+{
+    if (done_)
+        return;
+    if (inBatch_)
+        sqlite3_exec(file_.db(), "ROLLBACK TO mt_write; RELEASE mt_write", nullptr, nullptr, nullptr);
+    else
+        sqlite3_exec(file_.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Write::commit()
+{
+    execute(file_.db(), inBatch_ ? "RELEASE mt_write" : "COMMIT");
+    done_ = true;
+    file_.changed();
+}
+
+void createFile(const std::string &path, const Schema &schema)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        fail("the file already exists");
+    // Built under a temporary name beside the target and linked into place,
+    // which fails rather than replace a file that appeared meanwhile.
+    std::string temp = path + ".new-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        fail(std::string("the folder cannot be written: ") + std::strerror(errno));
+    ::close(fd);
+    sqlite3 *db = nullptr;
+    try {
+        db = openConnection(temp, SQLITE_OPEN_READWRITE);
+        execute(db, "BEGIN");
+        schema.create(db);
+        execute(db, "COMMIT");
+    } catch (const SqlError &e) {
+        sqlite3_close_v2(db);
+        ::unlink(temp.c_str());
+        fail("it cannot be written: " + e.text);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    sqlite3_close_v2(db);
+    int linked = ::link(temp.c_str(), path.c_str());
+    int linkError = errno;
+    ::unlink(temp.c_str());
+    if (linked != 0)
+        fail(linkError == EEXIST ? "the file already exists"
+                                 : std::string("it cannot be put in place: ") + std::strerror(linkError));
+    std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void checkFile(const std::string &path)
+{
+    statOrFail(path);
+    bool canWrite = false;
+    sqlite3 *db = openConnection(path, openFlags(path, canWrite));
+    try {
+        Schema schema = Schema::load(db);
+        checkStorage(db, path, true);
+        try {
+            checkValues(db, schema);
+        } catch (const SqlError &e) {
+            fail("its records cannot be read: " + e.text, MT_OPEN_DAMAGED);
+        }
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+}
+
+} // namespace mt

@@ -1,0 +1,106 @@
+#include "engine/Record.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/Codec.h"
+
+namespace mt {
+
+std::string rowColumns(const Schema &schema)
+{
+    std::string columns = "rid";
+    for (const Field &field : schema.fields)
+        columns += ", " + (field.isBlob() ? "(" + field.column + " IS NOT NULL)" : field.column);
+    return columns;
+}
+
+void blankImage(const Schema &schema, uint8_t *image)
+{
+    std::memset(image, 0, static_cast<size_t>(schema.recordSize));
+}
+
+void decodeRow(const Schema &schema, const Statement &row, uint8_t *image)
+{
+    blankImage(schema, image);
+    int32_t rid = static_cast<int32_t>(row.columnInt(0));
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const Field &field = schema.fields[i];
+        int column = static_cast<int>(i) + 1;
+        uint8_t *value = image + field.offset;
+        if (field.isBlob()) {
+            if (row.columnInt(column)) {
+                image[i] = 1;
+                std::memcpy(value, &rid, 4);
+            }
+            continue;
+        }
+        if (row.columnType(column) == SQLITE_NULL)
+            continue;
+        image[i] = 1;
+        switch (field.type) {
+        case 'A': case 'I': {
+            int32_t v = static_cast<int32_t>(row.columnInt(column));
+            std::memcpy(value, &v, 4);
+            break;
+        }
+        case 'B': {
+            int16_t v = row.columnInt(column) != 0 ? 1 : 0;
+            std::memcpy(value, &v, 2);
+            break;
+        }
+        case 'S':
+            mtcodec::fromUtf8(row.columnBytes(column), reinterpret_cast<char *>(value),
+                              static_cast<size_t>(field.size - 1));
+            break;
+        default: {
+            double v = row.columnDouble(column);
+            std::memcpy(value, &v, 8);
+        }
+        }
+    }
+}
+
+Value fieldValue(const Schema &schema, int index, const uint8_t *image)
+{
+    const Field &field = schema.fields[static_cast<size_t>(index)];
+    Value result;
+    if (image[index] == 0 || field.isBlob())
+        return result;
+    const uint8_t *value = image + field.offset;
+    switch (field.type) {
+    case 'A': case 'I': {
+        int32_t v;
+        std::memcpy(&v, value, 4);
+        result.kind = Value::Integer;
+        result.integer = v;
+        break;
+    }
+    case 'B': {
+        int16_t v;
+        std::memcpy(&v, value, 2);
+        result.kind = Value::Integer;
+        result.integer = v != 0 ? 1 : 0;
+        break;
+    }
+    case 'S': {
+        const char *text = reinterpret_cast<const char *>(value);
+        result.kind = Value::Text;
+        result.text = mtcodec::toUtf8(std::string_view(text, strnlen(text, static_cast<size_t>(field.size - 1))));
+        break;
+    }
+    default: {
+        double v;
+        std::memcpy(&v, value, 8);
+        if (std::isnan(v))
+            fail("field '" + field.name + "' holds a value that is not a number");
+        result.kind = Value::Real;
+        result.real = v;
+    }
+    }
+    return result;
+}
+
+} // namespace mt
