@@ -54,6 +54,7 @@ void MtCursor::open(const std::string &name, int mode)
         throw;
     }
     writable_ = mode == MT_MODE_WRITE;
+    prepareSql();
     candidate_.assign(static_cast<size_t>(schema().recordSize), 0);
     pending_.assign(candidate_.size(), 0);
     try {
@@ -97,14 +98,16 @@ size_t MtCursor::keyCount() const
 }
 
 // Row columns, then the raw values of the order's key columns (what a
-// position is compared with).
-std::string MtCursor::selectSql() const
+// position is compared with).  Built when the order changes, since every read
+// uses it.
+void MtCursor::prepareSql()
 {
     std::string sql = "SELECT " + mt::rowColumns(schema());
     if (const mt::Index *index = order())
         for (int f : index->fields)
             sql += ", " + schema().fields[f].column;
-    return sql + " FROM mt_records";
+    select_ = sql + " FROM mt_records";
+    byRid_ = select_ + " WHERE rid = ?";
 }
 
 std::string MtCursor::orderSql(bool ascending) const
@@ -137,6 +140,7 @@ void MtCursor::setIndex(int number)
     bool onRecord = hasCurrent();
     int64_t rid = onRecord ? run_.rids[static_cast<size_t>(cur_)] : 0;
     index_ = number;
+    prepareSql();
     run_.clear();
     cur_ = -1;
     posKey_.clear();
@@ -187,7 +191,7 @@ void MtCursor::keepPosition()
 
 bool MtCursor::loadRid(int64_t rid)
 {
-    mt::Statement row = file_->statement(selectSql() + " WHERE rid = ?");
+    mt::Statement row = file_->statement(byRid_);
     row.bindInt(1, rid);
     if (!row.step())
         return false;
@@ -209,7 +213,7 @@ void MtCursor::fetch(bool forward, size_t limit)
 {
     run_.clear();
     run_.generation = file_->generation();
-    const std::string base = selectSql();
+    const std::string base = select_;
     const std::string orderBy = " ORDER BY " + orderSql(forward) + " LIMIT ?";
 
     auto query = [&](const std::string &where, const std::vector<mt::Value> &binds) {
@@ -522,7 +526,7 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
 
     // Matches come in the active order, a batch at a time, and go past the
     // filter with no statement open.
-    const std::string sql = selectSql() + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
+    const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
     const size_t batch = filterActive() ? 64 : 1;
     const size_t size = static_cast<size_t>(schema().recordSize);
     Run matches;

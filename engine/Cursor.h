@@ -89,7 +89,7 @@ private:
     std::string describe() const;
     const mt::Index *order() const;
     size_t keyCount() const;
-    std::string selectSql() const;
+    void prepareSql();
     std::string orderSql(bool ascending) const;
 
     void appendRow(const mt::Statement &row);
@@ -114,6 +114,7 @@ private:
     std::shared_ptr<mt::File> file_;
     bool writable_ = false;
     int index_ = MT_NATURAL_ORDER;
+    std::string select_, byRid_;       // row queries in the active order
 
     At at_ = At::Start;
     bool bof_ = false, eof_ = false, found_ = false;
