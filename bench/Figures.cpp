@@ -1,8 +1,15 @@
 #include "bench/Figures.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace bench {
+
+CollectingReporter::CollectingReporter()
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+{
+}
 
 void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
 {

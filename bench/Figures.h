@@ -14,6 +14,8 @@ namespace bench {
 
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, like Google Benchmark's own default.
+    CollectingReporter();
     void ReportRuns(const std::vector<Run> &runs) override;
 
     // Median wall time of one iteration over the benchmark's repetitions,
