@@ -1,0 +1,28 @@
+// Runs the real mti executable as a child process and collects what it wrote.
+#pragma once
+
+#include "tests/support/TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace mtitest {
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    // The last line of standard error, without its line break.
+    std::string lastErrorLine() const;
+};
+
+// mti with args; its output goes through files in dir.
+Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &args);
+
+// Runs mti and fails the test unless it exits with 0.
+std::string runOk(const testsupport::TempDir &dir, const std::vector<std::string> &args);
+
+// The number after "records: " in mti info's output, -1 when missing.
+long recordCount(const testsupport::TempDir &dir, const std::string &table);
+
+} // namespace mtitest

@@ -1,0 +1,105 @@
+#include "tools/mti/Csv.h"
+
+#include "tools/mti/Error.h"
+
+namespace mti {
+
+CsvReader::CsvReader(std::string_view text) : text_(text)
+{
+    if (text_.substr(0, 3) == "\xEF\xBB\xBF")
+        at_ = 3;
+}
+
+// Steps over the line break at at_ and counts it.
+void CsvReader::breakLine()
+{
+    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')
+        ++at_;
+    ++at_;
+    ++line_;
+}
+
+bool CsvReader::next(CsvRecord &record)
+{
+    if (at_ >= text_.size())
+        return false;
+    record.line = line_;
+    record.values.clear();
+    for (;;) {
+        CsvValue value;
+        if (at_ < text_.size() && text_[at_] == '"') {
+            value.quoted = true;
+            int openedOn = line_;
+            ++at_;
+            for (;;) {
+                if (at_ >= text_.size())
+                    throw Error("line " + std::to_string(openedOn) + ": a quoted value is not closed");
+                char c = text_[at_];
+                if (c == '"') {
+                    if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+                        value.text.push_back('"');
+                        at_ += 2;
+                        continue;
+                    }
+                    ++at_;
+                    break;
+                }
+                if (c == '\r' || c == '\n') {
+                    // Kept as written: a CRLF inside a value stays a CRLF.
+                    size_t from = at_;
+                    breakLine();
+                    value.text.append(text_.substr(from, at_ - from));
+                    continue;
+                }
+                value.text.push_back(c);
+                ++at_;
+            }
+            if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n')
+                throw Error("line " + std::to_string(line_) +
+                            ": a closing quote must be followed by a comma or the end of the line");
+        } else {
+            while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+                if (text_[at_] == '"')
+                    throw Error("line " + std::to_string(line_) +
+                                ": a value that holds a quote must be enclosed in quotes");
+                value.text.push_back(text_[at_++]);
+            }
+        }
+        record.values.push_back(std::move(value));
+        if (at_ >= text_.size())
+            return true;
+        if (text_[at_] == ',') {
+            ++at_;
+            continue;
+        }
+        breakLine();
+        return true;
+    }
+}
+
+std::string csvLine(const std::vector<std::optional<std::string>> &values)
+{
+    std::string line;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            line.push_back(',');
+        if (!values[i])
+            continue;
+        const std::string &text = *values[i];
+        if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) {
+            line.append(text);
+            continue;
+        }
+        line.push_back('"');
+        for (char c : text) {
+            if (c == '"')
+                line.push_back('"');
+            line.push_back(c);
+        }
+        line.push_back('"');
+    }
+    line.append("\r\n");
+    return line;
+}
+
+} // namespace mti

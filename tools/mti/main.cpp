@@ -1,0 +1,92 @@
+// mti: creates, fills, lists and checks table files from the command line.
+// Exit code 0 on success, 1 with the error's message as the last line of
+// standard error, 2 for a command line it does not understand.
+#include "tools/mti/Commands.h"
+#include "tools/mti/Error.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUsage[] =
+    "usage: mti create FILE SCHEMA     a new, empty table file from a schema\n"
+    "       mti import FILE CSV        adds the records of a CSV file, all or none\n"
+    "       mti export FILE [--index NAME]\n"
+    "                                  writes the records as CSV to standard output\n"
+    "       mti info FILE              lists fields, attributes, indexes, record count\n"
+    "       mti check FILE             verifies the file: ok, or what is wrong\n";
+
+void expectArguments(const std::vector<std::string> &args, size_t count)
+{
+    if (args.size() != count)
+        throw mti::UsageError("mti " + args[0] + " takes " + std::to_string(count - 1) +
+                              (count == 2 ? " argument" : " arguments"));
+}
+
+void run(const std::vector<std::string> &args)
+{
+    const std::string &command = args[0];
+    if (command == "create") {
+        expectArguments(args, 3);
+        mti::createTable(args[1], args[2]);
+    } else if (command == "import") {
+        expectArguments(args, 3);
+        mti::importFile(args[1], args[2], std::cout);
+    } else if (command == "export") {
+        if (args.size() < 2)
+            throw mti::UsageError("mti export needs a table file");
+        std::optional<std::string> index;
+        for (size_t i = 2; i < args.size(); ++i) {
+            if (args[i] == "--index" && i + 1 < args.size() && !index)
+                index = args[++i];
+            else if (args[i].rfind("--index=", 0) == 0 && !index)
+                index = args[i].substr(8);
+            else
+                throw mti::UsageError("mti export: unexpected '" + args[i] + "'");
+        }
+        mti::exportTable(args[1], index, std::cout);
+    } else if (command == "info") {
+        expectArguments(args, 2);
+        mti::showInfo(args[1], std::cout);
+    } else if (command == "check") {
+        expectArguments(args, 2);
+        mti::checkTable(args[1], std::cout);
+    } else {
+        throw mti::UsageError("unknown command '" + command + "'");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    try {
+        if (args.empty())
+            throw mti::UsageError("no command given");
+        run(args);
+        std::cout.flush();
+        if (!std::cout)
+            throw mti::Error("cannot write to standard output");
+        return 0;
+    } catch (const mti::UsageError &e) {
+        std::cerr << "mti: " << e.what() << '\n' << kUsage;
+        return 2;
+    } catch (const mti::Error &e) {
+        if (!e.detail().empty() && e.detail() != e.what())
+            std::cerr << e.detail() << '\n';
+        std::cerr << e.what() << '\n';
+        return 1;
+    } catch (const std::exception &e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+}
