@@ -368,8 +368,8 @@ TEST_F(MtiCli, CheckSaysOkOrWhatIsWrong)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.out, "");
         std::string last = result.lastErrorLine();
-        EXPECT_EQ(last.rfind(file + ": ", 0), 0u) << last;
-        EXPECT_GT(last.size(), file.size() + 2) << "says nothing about what is wrong";
+        EXPECT_NE(last.find(file), std::string::npos) << last;
+        EXPECT_GT(last.size(), file.size() + 20) << "says little about what is wrong: " << last;
         EXPECT_EQ(readFile(file), before);
     }
 }

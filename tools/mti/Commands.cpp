@@ -109,8 +109,9 @@ void checkTable(const std::string &file, std::ostream &out)
 {
     Table table;
     if (MtCheckTable(table.handle(), enginePath(file).c_str()) < 0) {
+        // The engine's finding names the file itself.
         std::string finding = table.errorText();
-        throw Error(file + ": " + (finding.empty() ? "the file is damaged" : finding));
+        throw Error(finding.empty() ? file + ": the file is damaged" : finding);
     }
     out << "ok\n";
 }
