@@ -142,6 +142,8 @@ TEST_F(MtiCli, ImportIsAllOrNothing)
          "line 3, field Tarif: '0,12' is not a number"},
         {"Tarif,ID\n0.1,1\n0.12345,2\n", "line 3, field Tarif: '0.12345' has more than four decimals"},
         {"Zone,ID\nCity,1\nAusland,2\n", "line 3, field Zone: 'Ausland' is longer than 5 characters"},
+        // Sizes count characters, not UTF-8 bytes: five umlauts fit.
+        {"Zone,ID\nÄÖÜäö,1\nÄÖÜäöß,2\n", "line 3, field Zone: 'ÄÖÜäöß' is longer than 5 characters"},
         {"ID\n1\n2147483648\n", "line 3, field ID: '2147483648' is outside the range of a 32-bit integer"},
         {"Zeit,ID\n08:00,1\n2023-02-29 08:00,2\n", "line 3, field Zeit: '2023-02-29 08:00' is not a valid date"},
         {"Zeit,ID\n08:00,1\n8 Uhr,2\n", "line 3, field Zeit: '8 Uhr' is not a date or time"},
