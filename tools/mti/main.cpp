@@ -4,7 +4,6 @@
 #include "tools/mti/Commands.h"
 #include "tools/mti/Error.h"
 
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
