@@ -1,0 +1,174 @@
+// Opens arbitrary bytes as a table file, in both modes, and uses whatever
+// opens: every record, every field, every blob, the key search and the
+// check.  Nothing may crash, hang or leak, whatever the bytes.
+#include "engine/Mt.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One temporary folder for the whole run, removed at its end; each input
+// replaces everything in it (SQLite may have left journal files beside it).
+class InputFolder {
+public:
+    InputFolder()
+    {
+        char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
+        if (!mkdtemp(pattern))
+            std::abort();
+        folder_ = pattern;
+        file_ = (folder_ / "eingabe.mti").string();
+    }
+    ~InputFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::string &file() const { return file_; }
+
+    bool write(const uint8_t *data, size_t size) const
+    {
+        std::error_code ignored;
+        for (const auto &entry : std::filesystem::directory_iterator(folder_, ignored))
+            std::filesystem::remove(entry.path(), ignored);
+        FILE *out = std::fopen(file_.c_str(), "wb");
+        if (!out)
+            return false;
+        bool ok = std::fwrite(data, 1, size, out) == size;
+        return std::fclose(out) == 0 && ok;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::string file_;
+};
+
+const InputFolder &input()
+{
+    static const InputFolder folder;
+    return folder;
+}
+
+// Reads every field of the current record, blobs included.
+void readCurrent(MtHandle h, std::vector<unsigned char> &image)
+{
+    if (MtReadRecord(h, image.data()) < 0)
+        return;
+    const int count = MtFieldCount(h);
+    const int32_t identity = MtRecordId(h);
+    for (int i = 0; i < count; ++i) {
+        int offset = 0, size = 0;
+        char type = 0;
+        if (MtFieldInfo(h, i, &offset, &size, &type) < 0)
+            continue;
+        if (type != 'L' && type != 'G' && type != 'M' && type != 'E')
+            continue;
+        intptr_t blob = MtBlob(h, MT_BLOB_OPEN, i, identity, 0, 0, image.data());
+        if (blob == 0)
+            continue;
+        intptr_t length = MtBlob(h, MT_BLOB_SIZE, i, 0, 0, blob, nullptr);
+        if (length <= 0)
+            continue;
+        std::vector<char> content(static_cast<size_t>(length < (1 << 20) ? length : (1 << 20)));
+        MtBlob(h, MT_BLOB_READ, i, 0, static_cast<int32_t>(content.size()), blob, content.data());
+    }
+}
+
+void walk(MtHandle h, std::vector<unsigned char> &image)
+{
+    int visited = 0;
+    for (MtFirst(h); !MtIsEof(h) && visited < 2000; MtNext(h), ++visited)
+        readCurrent(h, image);
+    for (MtLast(h); !MtIsBof(h) && visited < 4000; MtPrior(h), ++visited)
+        MtGetRecNo(h);
+}
+
+int acceptAll(void *, const void *)
+{
+    return 1;
+}
+
+void useTable(MtHandle h, int mode)
+{
+    const int size = MtRecordSize(h);
+    const int count = MtFieldCount(h);
+    if (size <= 0 || count <= 0 || size > (1 << 20))
+        return;
+    std::vector<unsigned char> image(static_cast<size_t>(size));
+    char text[MT_NAME_BUFFER];
+    for (int i = 0; i < count; ++i) {
+        MtFieldName(text, h, i);
+        for (int kind = MT_ATTR_REQUIRED; kind <= MT_ATTR_MAX; ++kind) {
+            char present = 0;
+            MtFieldAttribute(h, i, kind, MT_MAX_NAME, &present, text);
+        }
+    }
+    walk(h, image);
+    MtRecordCount(h);
+
+    // Every index, and a key search on the first field of each.
+    const int indexes = MtIndexCount(h);
+    for (int n = 1; n <= indexes && n <= 32; ++n) {
+        int fieldCount = 0, caseInsensitive = 0;
+        int fields[MT_MAX_KEY_FIELDS] = {};
+        if (MtIndexInfo(h, n, text, &fieldCount, fields, &caseInsensitive) < 0)
+            continue;
+        MtFindIndex(h, text);
+        if (MtSetIndex(h, n) < 0)
+            continue;
+        walk(h, image);
+        MtFirst(h);
+        if (MtReadRecord(h, image.data()) >= 0 && fieldCount > 0) {
+            int32_t key[1] = {fields[0]};
+            MtKeyDescriptor descriptor{};
+            if (MtPrepareKey(h, key, 1, !caseInsensitive, &descriptor) >= 0) {
+                MtSearchKey(h, key, 1, image.data(), &descriptor, 0, caseInsensitive, 0);
+                MtSearchKey(h, key, 1, image.data(), &descriptor, 1, 1, 1);
+            }
+        }
+    }
+    MtSetIndex(h, MT_NATURAL_ORDER);
+
+    MtSetFilterCallbacks(h, acceptAll, nullptr, acceptAll, nullptr);
+    MtSelectFilters(h, 1, 1);
+    MtEnableFilter(h, 1);
+    walk(h, image);
+    MtEnableFilter(h, 0);
+
+    // A write on whatever opened for writing: it succeeds or fails cleanly.
+    if (mode == MT_MODE_WRITE && MtFirst(h) >= 0 && !MtNoCurrent(h)
+        && MtLock(h) >= 0 && MtReadRecord(h, image.data()) >= 0) {
+        MtWriteRecord(h, image.data());
+        MtUpdate(h);
+        MtCancel(h);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > (1 << 20) || !input().write(data, size))
+        return 0;
+    for (int mode : {MT_MODE_READ, MT_MODE_WRITE}) {
+        MtHandle h = MtCreate(nullptr);
+        if (!h)
+            std::abort();
+        if (MtOpenTable(h, input().file().c_str(), mode) == MT_OPEN_OK)
+            useTable(h, mode);
+        char text[MT_NAME_BUFFER];
+        MtErrorText(text, h, 1);
+        MtDestroy(h);
+    }
+    MtHandle checker = MtCreate(nullptr);
+    MtCheckTable(checker, input().file().c_str());
+    MtDestroy(checker);
+    return 0;
+}
