@@ -534,26 +534,25 @@ const std::vector<Figure> &ratioFigures()
 void registerBenchmarks(const BenchConfig &config)
 {
     const BenchConfig *c = &config;
-    auto add = [&](const std::string &name, auto body, int repetitions) {
+    auto add = [&](const std::string &name, auto body) {
         benchmark::RegisterBenchmark(name.c_str(), [c, body](benchmark::State &state) { body(state, *c); })
             ->Iterations(1)
-            ->Repetitions(repetitions)
+            ->Repetitions(config.repetitions)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     };
-    const int r = config.repetitions;
-    add("scan_natural/ours", [](benchmark::State &s, const BenchConfig &k) { scanOurs(s, k, nullptr); }, r);
-    add("scan_natural/raw", [](benchmark::State &s, const BenchConfig &k) { scanRaw(s, k, "rid"); }, r);
-    add("scan_index/ours", [](benchmark::State &s, const BenchConfig &k) { scanOurs(s, k, "TarifIx"); }, r);
-    add("scan_index/raw", [](benchmark::State &s, const BenchConfig &k) { scanRaw(s, k, "\"Tarif\""); }, r);
-    add("count_callback/ours", countOurs, r);
-    add("count_callback/raw", countRaw, r);
-    add("goto_recno/ours", gotoOurs, r);
-    add("goto_recno/raw", gotoRaw, r);
-    add("search_key/ours", searchOurs, r);
-    add("search_key/raw", searchRaw, r);
-    add("insert_commit/ours", insertOurs, config.insertRepetitions);
-    add("insert_commit/raw", insertRaw, config.insertRepetitions);
+    add("scan_natural/ours", [](benchmark::State &s, const BenchConfig &k) { scanOurs(s, k, nullptr); });
+    add("scan_natural/raw", [](benchmark::State &s, const BenchConfig &k) { scanRaw(s, k, "rid"); });
+    add("scan_index/ours", [](benchmark::State &s, const BenchConfig &k) { scanOurs(s, k, "TarifIx"); });
+    add("scan_index/raw", [](benchmark::State &s, const BenchConfig &k) { scanRaw(s, k, "\"Tarif\""); });
+    add("count_callback/ours", countOurs);
+    add("count_callback/raw", countRaw);
+    add("goto_recno/ours", gotoOurs);
+    add("goto_recno/raw", gotoRaw);
+    add("search_key/ours", searchOurs);
+    add("search_key/raw", searchRaw);
+    add("insert_commit/ours", insertOurs);
+    add("insert_commit/raw", insertRaw);
 }
 
 } // namespace bench

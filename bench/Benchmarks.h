@@ -18,8 +18,7 @@ struct BenchConfig {
     int64_t templateLines = 0;  // records in the insert template
     int lookups = 0;            // record-number and key lookups per iteration
     int inserts = 0;            // committed inserts per iteration
-    int repetitions = 1;
-    int insertRepetitions = 1;
+    int repetitions = 1;        // of every benchmark, taking turns in random order
     Layout layout;              // the tariff file's image layout, from the engine
     int64_t firstRid = 0;       // range of record numbers in the tariff file
     int64_t lastRid = 0;

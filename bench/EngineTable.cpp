@@ -118,7 +118,9 @@ std::string describeRecord(const Layout &layout, const unsigned char *image)
             out += std::to_string(loadDouble(p));
             break;
         case 'S':
-            out += "'" + std::string(reinterpret_cast<const char *>(p), strnlen(reinterpret_cast<const char *>(p), f.size)) + "'";
+            out += '\'';
+            out.append(reinterpret_cast<const char *>(p), strnlen(reinterpret_cast<const char *>(p), f.size));
+            out += '\'';
             break;
         default:
             out += "?";

@@ -100,7 +100,6 @@ int run(int argc, char **argv)
     config.lookups = options.smoke ? 2000 : 50000;
     config.inserts = options.smoke ? 200 : 10000;
     config.repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 5;
-    config.insertRepetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 3;
 
     fs::create_directories(options.data);
     const fs::path data = fs::absolute(options.data);
