@@ -62,6 +62,24 @@ TEST_F(Cursors, WritesOfOneHandleAreSeenAtTheOthersNextMove)
     EXPECT_EQ(a.value(fZone), Value("Fern"));
 }
 
+TEST_F(Cursors, RecordsInsertedAroundThePositionAreMetInOrder)
+{
+    ASSERT_GE(MtSetIndex(a, iFirma), 0);
+    ASSERT_GE(MtGotoRecNo(a, n[1]), 0);  // "b"
+    b.insert({null, "bb"});
+    b.insert({null, "aa"});
+    b.insert({null, "0"});
+    MtNext(a);
+    EXPECT_EQ(a.value(fFirma), Value("bb"));
+    MtNext(a);
+    EXPECT_EQ(a.value(fFirma), Value("c"));
+    MtPrior(a);
+    MtPrior(a);
+    MtPrior(a);
+    EXPECT_EQ(a.value(fFirma), Value("aa"));
+    EXPECT_EQ(a.column(fFirma), (std::vector<Value>{"0", "a", "aa", "b", "bb", "c", "d"}));
+}
+
 TEST_F(Cursors, CurrentRecordDeletedByAnotherGivesWayToItsRightNeighbour)
 {
     ASSERT_GE(MtGotoRecNo(a, n[1]), 0);
