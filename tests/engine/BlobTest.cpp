@@ -77,6 +77,22 @@ TEST_F(Blob, UpdateStoresHeldContentAndCancelDropsIt)
     }
 }
 
+TEST_F(Blob, CloseDropsHeldContent)
+{
+    int32_t number = insertWithText("a", "alt");
+    ASSERT_GE(MtLock(t), 0);
+    Image image = t.current();
+    ASSERT_TRUE(writeBlob(t, fText, number, image.data(), "nie gespeichert"));
+    ASSERT_GE(MtWriteRecord(t, image.data()), 0);
+    ASSERT_GE(MtCloseTable(t), 0);
+    ASSERT_EQ(t.open(path), MT_OPEN_OK);
+    ASSERT_GE(MtGotoRecNo(t, number), 0);
+    ASSERT_GE(MtLock(t), 0) << "the close ended the lock";
+    ASSERT_GE(MtWriteRecord(t, t.current().data()), 0);
+    ASSERT_GE(MtUpdate(t), 0) << t.error();
+    EXPECT_EQ(textOf(number), "alt");
+}
+
 TEST_F(Blob, CancelledInsertDropsItsContent)
 {
     Image image(t);
@@ -86,6 +102,23 @@ TEST_F(Blob, CancelledInsertDropsItsContent)
     ASSERT_GE(MtCancel(t), 0);
     int32_t number = t.insert({null, "danach"});
     EXPECT_EQ(textOf(number), "");
+}
+
+TEST_F(Blob, ContentForANewRecordIsHeldPerHandle)
+{
+    Table second;
+    ASSERT_EQ(second.open(path), MT_OPEN_OK);
+    Image first(t), other(second);
+    first.set(fFirma, "erste");
+    other.set(fFirma, "zweite");
+    ASSERT_TRUE(writeBlob(t, fText, 0, first.data(), "vom ersten"));
+    ASSERT_TRUE(writeBlob(second, fText, 0, other.data(), "vom zweiten"));
+    ASSERT_GE(MtWriteRecord(second, other.data()), 0);
+    ASSERT_GE(MtInsert(second), 0) << second.error();
+    ASSERT_GE(MtWriteRecord(t, first.data()), 0);
+    ASSERT_GE(MtInsert(t), 0) << t.error();
+    EXPECT_EQ(textOf(MtGetRecNo(t)), "vom ersten");
+    EXPECT_EQ(textOf(MtGetRecNo(second)), "vom zweiten");
 }
 
 TEST_F(Blob, ReadWriteTruncateAndSizeAtPositions)

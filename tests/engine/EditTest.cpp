@@ -370,5 +370,31 @@ TEST_F(Edit, BatchCommittedStoresEveryChange)
     EXPECT_LT(MtEndBatch(t, 1), 0) << "no batch is open";
 }
 
+// A batch belongs to its handle: what another handle writes meanwhile is
+// committed by that write, and dropping the batch does not drop it.
+TEST_F(Edit, DroppedBatchKeepsWritesOfOtherHandles)
+{
+    Table other;
+    ASSERT_EQ(other.open(path), MT_OPEN_OK);
+    ASSERT_GE(MtBeginBatch(t), 0) << t.error();
+    t.insert({null, "im Stapel"});
+
+    Image image(other);
+    image.set(fFirma, "daneben");
+    ASSERT_GE(MtWriteRecord(other, image.data()), 0);
+    if (MtInsert(other) < 0) {
+        // Refusing the write while the batch is open is sound too.
+        EXPECT_FALSE(other.error().empty());
+        ASSERT_GE(MtEndBatch(t, 0), 0);
+        EXPECT_EQ(t.column(fFirma), (std::vector<Value>{"a", "b", "c"}));
+        return;
+    }
+    ASSERT_GE(MtEndBatch(t, 0), 0) << t.error();
+    Table fresh;
+    ASSERT_EQ(fresh.open(path, MT_MODE_READ), MT_OPEN_OK);
+    EXPECT_EQ(fresh.column(fFirma), (std::vector<Value>{"a", "b", "c", "daneben"}))
+        << "a write reported as done was dropped with another handle's batch";
+}
+
 } // namespace
 } // namespace enginetest

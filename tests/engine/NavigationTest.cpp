@@ -81,6 +81,19 @@ TEST_F(Navigation, AutoIncrementIgnoresTheGivenNumber)
     EXPECT_EQ(t.column(fId), (std::vector<Value>{1, 2}));
 }
 
+// The table layer reads the first record straight after opening, without a
+// move of its own.
+TEST_F(Navigation, OpenedHandleHasTheFirstRecordCurrent)
+{
+    fill({{"a"}, {"b"}});
+    Table fresh;
+    ASSERT_EQ(fresh.open(path, MT_MODE_READ), MT_OPEN_OK);
+    EXPECT_EQ(MtNoCurrent(fresh), 0);
+    EXPECT_EQ(fresh.value(fFirma), Value("a"));
+    MtNext(fresh);
+    EXPECT_EQ(fresh.value(fFirma), Value("b"));
+}
+
 TEST_F(Navigation, EndTestsAtBothEnds)
 {
     fill({{"a"}, {"b"}, {"c"}});

@@ -103,10 +103,10 @@ public:
         }
         return true;
     }
-    bool wait()
+    bool wait(int timeoutMs = 10000)
     {
         char c;
-        return receive(&c, 1);
+        return receive(&c, 1, timeoutMs);
     }
 
 private:
@@ -237,6 +237,40 @@ TEST_F(Processes, ReaderInAnotherProcessSeesCommittedWrites)
 }
 
 // ---- crash safety ------------------------------------------------------
+
+TEST_F(Processes, BatchOfAKilledWriterLeavesNoTrace)
+{
+    Pipe ready;
+    const std::string before = testsupport::readFile(path);
+    Child child([&] {
+        MtHandle h = MtCreate(nullptr);
+        if (MtOpenTable(h, path.c_str(), MT_MODE_WRITE) != MT_OPEN_OK || MtBeginBatch(h) < 0)
+            return 1;
+        std::vector<unsigned char> image(static_cast<size_t>(MtRecordSize(h)));
+        for (int i = 0; i < 2000; ++i) {
+            MtInitRecord(h, image.data());
+            image[fFirma] = 1;
+            if (MtWriteRecord(h, image.data()) < 0 || MtInsert(h) < 0)
+                return 2;
+        }
+        MtFirst(h);
+        if (MtDelete(h) < 0)
+            return 3;
+        ready.signal();
+        pause();
+        return 0;
+    });
+    ASSERT_TRUE(ready.wait(30000)) << "the batch did not get written";
+    child.kill9();
+    ASSERT_EQ(child.wait(), -SIGKILL);
+    Table checker;
+    EXPECT_EQ(MtCheckTable(checker, path.c_str()), 0) << checker.error();
+    Table t;
+    ASSERT_EQ(t.open(path), MT_OPEN_OK) << t.error();
+    EXPECT_EQ(t.column(fFirma), std::vector<Value>{"erste"});
+    MtCloseTable(t);
+    EXPECT_EQ(testsupport::readFile(path), before);
+}
 
 // The records of the crash test carry their own proof of wholeness: every
 // value is derived from (Seq, Version).
