@@ -51,6 +51,7 @@ sqlite3 *openConnection(const std::string &path, int flags)
         fail("it cannot be opened: " + text);
     }
     sqlite3_busy_timeout(db, 10000);
+    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // A table file comes from outside; its schema must not run code of its own.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -59,18 +60,26 @@ sqlite3 *openConnection(const std::string &path, int flags)
 
 // Checks what can be checked quickly: no foreign objects, the storage covers
 // the pages the header promises, and (for files of ordinary size) SQLite's
-// quick structural check.
+// quick structural check.  One read transaction, so a writer in another
+// process cannot change the file between the readings.
 void checkStorage(sqlite3 *db, const std::string &path, bool full)
 {
     try {
+        execute(db, "BEGIN");
+        struct Ender {
+            sqlite3 *db;
+            ~Ender() { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+        } ender{db};
         if (queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type IN ('trigger', 'view')") != 0)
             fail("it holds objects a table file never has", MT_OPEN_NOT_TABLE);
-        struct stat st = statOrFail(path);
-        int64_t pages = queryInt(db, "PRAGMA page_count");
-        int64_t pageSize = queryInt(db, "PRAGMA page_size");
-        if (pages * pageSize > st.st_size)
-            fail("it is truncated", MT_OPEN_DAMAGED);
-        if (full || st.st_size <= kQuickCheckLimit) {
+        // With a write-ahead log, committed pages may still live in the log.
+        Statement mode(db, "PRAGMA journal_mode");
+        if (mode.step() && mode.columnText(0) != "wal") {
+            struct stat st = statOrFail(path);
+            if (queryInt(db, "PRAGMA page_count") * queryInt(db, "PRAGMA page_size") > st.st_size)
+                fail("it is truncated", MT_OPEN_DAMAGED);
+        }
+        if (full || statOrFail(path).st_size <= kQuickCheckLimit) {
             Statement check(db, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(1)");
             std::string findings;
             while (check.step())
@@ -128,20 +137,26 @@ std::shared_ptr<File> File::acquire(const std::string &path, bool writer)
     // A File inherited through fork() belongs to the parent process.
     if (!file || file->pid_ != ::getpid()) {
         file.reset(new File(path, st.st_dev, st.st_ino));
-        file->open();
+        file->open(writer);
         registry[{st.st_dev, st.st_ino}] = file;
-    }
-    if (writer) {
-        if (!file->canWrite_)
-            fail("the file is read-only for this user");
-        if (file->writers_ == 0 && ::flock(file->lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
-                fail("another program has it open for writing", MT_OPEN_IN_USE);
-            fail(std::string("it cannot be locked: ") + std::strerror(errno));
-        }
-        ++file->writers_;
+    } else if (writer) {
+        file->lockForWriting();
     }
     return file;
+}
+
+// Only one process at a time may write a table file.  The lock is taken on a
+// descriptor of our own, with flock(), which SQLite's own locks do not touch.
+void File::lockForWriting()
+{
+    if (!canWrite_)
+        fail("the file is read-only for this user");
+    if (writers_ == 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            fail("another program has it open for writing", MT_OPEN_IN_USE);
+        fail(std::string("it cannot be locked: ") + std::strerror(errno));
+    }
+    ++writers_;
 }
 
 void File::releaseWriter()
@@ -155,12 +170,16 @@ File::File(std::string path, dev_t device, ino_t inode)
 {
 }
 
-void File::open()
+void File::open(bool writer)
 {
     lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (lockFd_ < 0)
         fail(std::string("the file cannot be read: ") + std::strerror(errno));
-    db_ = openConnection(path_, openFlags(path_, canWrite_));
+    int flags = openFlags(path_, canWrite_);
+    // A file another program writes is refused before any reading.
+    if (writer)
+        lockForWriting();
+    db_ = openConnection(path_, flags);
     // Metadata first: it tells a foreign file from a damaged table file.
     schema_ = Schema::load(db_);
     checkStorage(db_, path_, false);
@@ -264,14 +283,18 @@ void createFile(const std::string &path, const Schema &schema)
         fail("the file already exists");
     // Built under a temporary name beside the target and linked into place,
     // which fails rather than replace a file that appeared meanwhile.
-    std::string temp = path + ".new-XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    static unsigned serial = 0;
+    std::string temp = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         fail(std::string("the folder cannot be written: ") + std::strerror(errno));
     ::close(fd);
     sqlite3 *db = nullptr;
     try {
         db = openConnection(temp, SQLITE_OPEN_READWRITE);
+        // The write-ahead log lets readers in other processes go on while a
+        // writer commits, and neither waits for the other.
+        execute(db, "PRAGMA journal_mode = WAL");
         execute(db, "BEGIN");
         schema.create(db);
         execute(db, "COMMIT");

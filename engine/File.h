@@ -59,7 +59,8 @@ public:
 
 private:
     File(std::string path, dev_t device, ino_t inode);
-    void open();
+    void open(bool writer);
+    void lockForWriting();
 
     std::string path_;
     dev_t device_;

@@ -293,9 +293,12 @@ void Schema::create(sqlite3 *db) const
     for (const Index &index : indexes) {
         std::string list, columns;
         for (int f : index.fields) {
-            list += (list.empty() ? "" : ",") + std::to_string(f);
-            columns += (columns.empty() ? "" : ", ") + fields[f].column +
-                       (index.caseInsensitive ? " COLLATE NOCASE" : "");
+            if (!list.empty()) {
+                list.append(",");
+                columns.append(", ");
+            }
+            list.append(std::to_string(f));
+            columns.append(fields[f].column).append(index.caseInsensitive ? " COLLATE NOCASE" : "");
         }
         Statement insert(db, "INSERT INTO mt_indexes VALUES(?, ?, ?, ?)");
         insert.bindInt(1, index.number);
