@@ -19,7 +19,9 @@
  *       C, D, F, R   8-byte IEEE double (D: days since 1899-12-30)
  *       S      characters, zero-terminated within the engine size
  *       L, G, M, E   4-byte blob reference (the record's identity); the
- *              content is reached through MtBlob
+ *              content is reached through MtBlob.  A blob field is null
+ *              exactly when its content is empty; writes ignore its
+ *              not-null byte and reference
  *   - Operations returning int answer a negative value on failure and leave
  *     a text for MtErrorText.  Where the answer is a truth value it is 1 or 0.
  *   - The number in brackets after each operation is its ordinal.  Ordinals

@@ -187,6 +187,9 @@ Schema Schema::load(sqlite3 *db)
                 fail("the storage of index '" + index.name + "' is missing", MT_OPEN_DAMAGED);
             schema.indexes.push_back(std::move(index));
         }
+        if (queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name GLOB 'mt_index_*'") !=
+            static_cast<int64_t>(schema.indexes.size()))
+            fail("its index storage does not match its index list", MT_OPEN_DAMAGED);
 
         // The record table must have exactly rid and one column per field.
         Statement columns(db, "SELECT name FROM pragma_table_info('mt_records') ORDER BY cid");
