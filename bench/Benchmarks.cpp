@@ -110,13 +110,16 @@ std::vector<Image> insertImages(const BenchConfig &c, int count)
     return images;
 }
 
-// A fresh copy of the insert template; a stale journal beside it would be
-// rolled back into the copy, so it goes too.
+// A fresh copy of the insert template.  A journal or log left beside an
+// earlier copy would be applied to the new one, so those go first; and a
+// template with a log of its own is not complete in its main file.
 std::string freshCopy(const BenchConfig &c, const char *name)
 {
+    if (fs::exists(c.insertTemplate + "-wal") || fs::exists(c.insertTemplate + "-journal"))
+        throw std::runtime_error("the insert template " + c.insertTemplate + " has a log beside it");
     std::string path = (fs::path(c.scratchDir) / name).string();
-    fs::remove(path + "-journal");
-    fs::copy_file(c.insertTemplate, path, fs::copy_options::overwrite_existing);
+    removeTableFile(path);
+    fs::copy_file(c.insertTemplate, path);
     return path;
 }
 
@@ -150,7 +153,7 @@ void scanOurs(benchmark::State &state, const BenchConfig &c, const char *index)
 void scanRaw(benchmark::State &state, const BenchConfig &c, const char *orderBy)
 {
     guarded(state, [&] {
-        RawDb db(c.tariffPath, false);
+        RawDb db(c.tariffPath);
         RawStatement select(db, selectAll(c, orderBy));
         Image image(c.layout.recordSize);
         int64_t rows = 0;
@@ -195,7 +198,7 @@ void countOurs(benchmark::State &state, const BenchConfig &c)
 void countRaw(benchmark::State &state, const BenchConfig &c)
 {
     guarded(state, [&] {
-        RawDb db(c.tariffPath, false);
+        RawDb db(c.tariffPath);
         RawStatement select(db, selectAll(c, "rid"));
         Image image(c.layout.recordSize);
         int64_t calls = 0;
@@ -240,7 +243,7 @@ void gotoRaw(benchmark::State &state, const BenchConfig &c)
 {
     guarded(state, [&] {
         const std::vector<int32_t> rids = randomRids(c, c.lookups, 7);
-        RawDb db(c.tariffPath, false);
+        RawDb db(c.tariffPath);
         RawStatement select(db, selectByRid(c));
         Image image(c.layout.recordSize);
         for (auto _ : state) {
@@ -291,7 +294,7 @@ void searchRaw(benchmark::State &state, const BenchConfig &c)
 {
     guarded(state, [&] {
         const std::vector<int32_t> ids = randomIds(c.lookups, 11);
-        RawDb db(c.tariffPath, false);
+        RawDb db(c.tariffPath);
         RawStatement select(db, selectById(c));
         Image image(c.layout.recordSize);
         for (auto _ : state) {
@@ -325,7 +328,7 @@ void insertOurs(benchmark::State &state, const BenchConfig &c)
                 }
             }
         }
-        RawDb check(path, false);
+        RawDb check(path);
         RawStatement count(check, "SELECT count(*) FROM mt_records");
         count.step();
         expectCount(sqlite3_column_int64(count.get(), 0), c.templateLines + c.inserts, "the engine's inserts");
@@ -339,16 +342,13 @@ void insertRaw(benchmark::State &state, const BenchConfig &c)
         const std::vector<Image> images = insertImages(c, c.inserts);
         const std::string path = freshCopy(c, "insert-raw.mti");
         {
-            RawDb db(path, true);
+            RawDb db(path);
             // The engine's durability: every commit reaches the disk before
-            // the call returns, through a rollback journal.
-            db.exec("PRAGMA journal_mode=DELETE");
+            // the call returns.  The journal mode is the file's own, as the
+            // engine made it.
             db.exec("PRAGMA synchronous=FULL");
-            std::string columns = columnList(c.layout);
-            std::string values = "?";
-            for (size_t i = 1; i < c.layout.fields.size(); ++i)
-                values += ", ?";
-            RawStatement insert(db, "INSERT INTO mt_records(" + columns + ") VALUES(" + values + ")");
+            state.SetLabel(durability(db).c_str());
+            RawStatement insert(db, insertSql(c.layout));
             for (auto _ : state) {
                 for (const Image &image : images) {
                     bindImage(c.layout, insert.get(), image.data());
@@ -357,7 +357,7 @@ void insertRaw(benchmark::State &state, const BenchConfig &c)
                 }
             }
         }
-        RawDb check(path, false);
+        RawDb check(path);
         RawStatement count(check, "SELECT count(*) FROM mt_records");
         count.step();
         expectCount(sqlite3_column_int64(count.get(), 0), c.templateLines + c.inserts, "the raw inserts");
@@ -379,7 +379,7 @@ void checkScan(const BenchConfig &c, const char *index, const char *orderBy)
     t.open(c.tariffPath, MT_MODE_READ);
     if (index)
         t.useIndex(index);
-    RawDb db(c.tariffPath, false);
+    RawDb db(c.tariffPath);
     RawStatement select(db, selectAll(c, orderBy));
     Image ours(c.layout.recordSize), raw(c.layout.recordSize);
     int64_t rows = 0;
@@ -406,7 +406,7 @@ void checkLookups(const BenchConfig &c)
     EngineTable t;
     t.open(c.tariffPath, MT_MODE_READ);
     MtHandle h = t.get();
-    RawDb db(c.tariffPath, false);
+    RawDb db(c.tariffPath);
     Image ours(c.layout.recordSize), raw(c.layout.recordSize);
 
     RawStatement byRid(db, selectByRid(c));
@@ -461,39 +461,38 @@ void checkInserts(const BenchConfig &c)
         }
     }
     {
-        RawDb db(rawPath, true);
-        std::string values = "?";
-        for (size_t i = 1; i < c.layout.fields.size(); ++i)
-            values += ", ?";
-        RawStatement insert(db, "INSERT INTO mt_records(" + columnList(c.layout) + ") VALUES(" + values + ")");
+        RawDb db(rawPath);
+        RawStatement insert(db, insertSql(c.layout));
         for (const Image &image : images) {
             bindImage(c.layout, insert.get(), image.data());
             insert.step();
             insert.reset();
         }
     }
-    RawDb oursDb(oursPath, false), rawDb(rawPath, false);
-    const std::string last = "SELECT " + columnList(c.layout) + " FROM mt_records ORDER BY rid DESC LIMIT " +
-                             std::to_string(images.size());
-    RawStatement oursRows(oursDb, last), rawRows(rawDb, last);
-    Image ours(c.layout.recordSize), raw(c.layout.recordSize);
-    for (size_t i = images.size(); i-- > 0;) {
-        if (!oursRows.step() || !rawRows.step())
-            throw std::runtime_error("an inserted record is missing");
-        decodeRow(c.layout, oursRows.get(), ours.data());
-        decodeRow(c.layout, rawRows.get(), raw.data());
-        if (!sameRecord(c.layout, ours.data(), images[i].data()))
-            differ(c, "the engine's stored insert " + std::to_string(i), ours, images[i]);
-        if (!sameRecord(c.layout, raw.data(), images[i].data()))
-            differ(c, "the raw stored insert " + std::to_string(i), images[i], raw);
+    {
+        RawDb oursDb(oursPath), rawDb(rawPath);
+        const std::string last = "SELECT " + columnList(c.layout) + " FROM mt_records ORDER BY rid DESC LIMIT " +
+                                 std::to_string(images.size());
+        RawStatement oursRows(oursDb, last), rawRows(rawDb, last);
+        Image ours(c.layout.recordSize), raw(c.layout.recordSize);
+        for (size_t i = images.size(); i-- > 0;) {
+            if (!oursRows.step() || !rawRows.step())
+                throw std::runtime_error("an inserted record is missing");
+            decodeRow(c.layout, oursRows.get(), ours.data());
+            decodeRow(c.layout, rawRows.get(), raw.data());
+            if (!sameRecord(c.layout, ours.data(), images[i].data()))
+                differ(c, "the engine's stored insert " + std::to_string(i), ours, images[i]);
+            if (!sameRecord(c.layout, raw.data(), images[i].data()))
+                differ(c, "the raw stored insert " + std::to_string(i), images[i], raw);
+        }
+        RawStatement oursMax(oursDb, "SELECT max(rid) FROM mt_records"), rawMax(rawDb, "SELECT max(rid) FROM mt_records");
+        oursMax.step();
+        rawMax.step();
+        if (sqlite3_column_int64(oursMax.get(), 0) != sqlite3_column_int64(rawMax.get(), 0))
+            throw std::runtime_error("the inserts got different record numbers on the two sides");
     }
-    RawStatement oursMax(oursDb, "SELECT max(rid) FROM mt_records"), rawMax(rawDb, "SELECT max(rid) FROM mt_records");
-    oursMax.step();
-    rawMax.step();
-    if (sqlite3_column_int64(oursMax.get(), 0) != sqlite3_column_int64(rawMax.get(), 0))
-        throw std::runtime_error("the inserts got different record numbers on the two sides");
-    fs::remove(oursPath);
-    fs::remove(rawPath);
+    removeTableFile(oursPath);
+    removeTableFile(rawPath);
 }
 
 } // namespace
@@ -505,7 +504,7 @@ void describeTariffFile(BenchConfig &config)
     config.layout = readLayout(t);
     checkTariffLayout(config.layout);
 
-    RawDb db(config.tariffPath, false);
+    RawDb db(config.tariffPath);
     RawStatement range(db, "SELECT min(rid), max(rid) FROM mt_records");
     range.step();
     config.firstRid = sqlite3_column_int64(range.get(), 0);

@@ -72,12 +72,9 @@ double seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void prepareFile(const std::string &path, int64_t lines)
+void report(const std::string &path, int64_t lines, bool built, std::chrono::steady_clock::time_point start)
 {
-    auto start = std::chrono::steady_clock::now();
     std::printf("tariff file %s (%lld lines): ", path.c_str(), static_cast<long long>(lines));
-    std::fflush(stdout);
-    bool built = bench::ensureTariffFile(path, lines);
     std::printf(built ? "built through the engine in %.1f s\n" : "reused\n", seconds(start));
 }
 
@@ -108,11 +105,18 @@ int run(int argc, char **argv)
     config.scratchDir = (data / "scratch").string();
     fs::create_directories(config.scratchDir);
 
-    prepareFile(config.tariffPath, config.lines);
-    prepareFile(config.insertTemplate, config.templateLines);
+    // The small template is made afresh every run, so it is always what the
+    // engine makes today; the big file is reused only while it is stored the
+    // same way.
+    auto start = std::chrono::steady_clock::now();
+    bench::createTariffFile(config.insertTemplate, config.templateLines);
+    report(config.insertTemplate, config.templateLines, true, start);
+    start = std::chrono::steady_clock::now();
+    bool built = bench::ensureTariffFile(config.tariffPath, config.lines, config.insertTemplate);
+    report(config.tariffPath, config.lines, built, start);
     bench::describeTariffFile(config);
 
-    auto start = std::chrono::steady_clock::now();
+    start = std::chrono::steady_clock::now();
     bench::checkParity(config);
     std::printf("parity: the engine and raw SQLite read and store the same records (checked in %.1f s)\n",
                 seconds(start));

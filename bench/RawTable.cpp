@@ -10,10 +10,9 @@
 
 namespace bench {
 
-RawDb::RawDb(const std::string &path, bool write)
+RawDb::RawDb(const std::string &path)
 {
-    int flags = write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
@@ -59,12 +58,48 @@ void RawStatement::reset()
     sqlite3_reset(stmt_);
 }
 
+namespace {
+
+std::string queryText(const RawDb &db, const char *sql)
+{
+    RawStatement query(db, sql);
+    if (!query.step() || sqlite3_column_type(query.get(), 0) == SQLITE_NULL)
+        return "";
+    return reinterpret_cast<const char *>(sqlite3_column_text(query.get(), 0));
+}
+
+} // namespace
+
+std::string storageFingerprint(const std::string &path)
+{
+    RawDb db(path);
+    return queryText(db, "PRAGMA journal_mode") + " " + queryText(db, "PRAGMA page_size") + " " +
+           queryText(db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_schema ORDER BY name)");
+}
+
+std::string durability(const RawDb &db)
+{
+    static const char *const levels[] = {"OFF", "NORMAL", "FULL", "EXTRA"};
+    std::string level = queryText(db, "PRAGMA synchronous");
+    int n = level.empty() ? -1 : std::stoi(level);
+    return "journal " + queryText(db, "PRAGMA journal_mode") + ", synchronous " +
+           (n >= 0 && n < 4 ? levels[n] : level);
+}
+
 std::string columnList(const Layout &layout)
 {
     std::string out;
     for (const FieldSlot &f : layout.fields)
         out += (out.empty() ? "\"" : ", \"") + mtcodec::toUtf8(f.name) + "\"";
     return out;
+}
+
+std::string insertSql(const Layout &layout)
+{
+    std::string values = "?";
+    for (size_t i = 1; i < layout.fields.size(); ++i)
+        values += ", ?";
+    return "INSERT INTO mt_records(" + columnList(layout) + ") VALUES(" + values + ")";
 }
 
 void decodeRow(const Layout &layout, sqlite3_stmt *stmt, unsigned char *image)

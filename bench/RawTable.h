@@ -10,10 +10,12 @@
 
 namespace bench {
 
-// One database connection.  Failures throw std::runtime_error.
+// One database connection, opened read-write as the engine opens a file it
+// may write (reading needs the write-ahead log's index file beside it).
+// Failures throw std::runtime_error.
 class RawDb {
 public:
-    RawDb(const std::string &path, bool write);
+    explicit RawDb(const std::string &path);
     ~RawDb();
     RawDb(const RawDb &) = delete;
     RawDb &operator=(const RawDb &) = delete;
@@ -45,8 +47,18 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
 };
 
+// How the file is stored: journal mode, page size and the schema's SQL.  Two
+// files the same engine made for the same fields print the same.
+std::string storageFingerprint(const std::string &path);
+
+// The journal mode and synchronous setting of a connection, for the report.
+std::string durability(const RawDb &db);
+
 // The record columns in field order, quoted for SQL: "ZeitAnfang", ...
 std::string columnList(const Layout &layout);
+
+// INSERT of one record, its fields bound as parameters 1..n.
+std::string insertSql(const Layout &layout);
 
 // Decodes result columns 0..n-1 (the fields in order) into a record image:
 // null flags, numbers at their offsets, text converted to Windows-1252 and

@@ -1,6 +1,7 @@
 #include "bench/TariffFile.h"
 
 #include "bench/Image.h"
+#include "bench/RawTable.h"
 
 #include <array>
 #include <cstring>
@@ -80,8 +81,7 @@ void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
 void createTariffFile(const std::string &path, int64_t count)
 {
     const std::string building = path + ".building.mti";
-    fs::remove(building);
-    fs::remove(building + "-journal");
+    removeTableFile(building);
 
     {
         EngineTable table;
@@ -113,7 +113,14 @@ void createTariffFile(const std::string &path, int64_t count)
         table.check(MtEndBatch(h, 1), "MtEndBatch");
         table.check(MtCloseTable(h), "MtCloseTable");
     }
+    removeTableFile(path);
     fs::rename(building, path);
+}
+
+void removeTableFile(const std::string &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        fs::remove(path + suffix);
 }
 
 bool tariffFileReady(const std::string &path, int64_t count)
@@ -130,12 +137,10 @@ bool tariffFileReady(const std::string &path, int64_t count)
     }
 }
 
-bool ensureTariffFile(const std::string &path, int64_t count)
+bool ensureTariffFile(const std::string &path, int64_t count, const std::string &reference)
 {
-    if (tariffFileReady(path, count))
+    if (tariffFileReady(path, count) && storageFingerprint(path) == storageFingerprint(reference))
         return false;
-    fs::remove(path);
-    fs::remove(path + "-journal");
     createTariffFile(path, count);
     if (!tariffFileReady(path, count))
         throw std::runtime_error("the new tariff file " + path + " does not hold " + std::to_string(count) + " records");

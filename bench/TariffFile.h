@@ -27,8 +27,13 @@ void createTariffFile(const std::string &path, int64_t count);
 bool tariffFileReady(const std::string &path, int64_t count);
 
 // Makes sure path holds the tariff file of count lines, building it when it
-// is missing or does not fit.  Returns true when it had to be built.
-bool ensureTariffFile(const std::string &path, int64_t count);
+// is missing, does not fit, or is stored differently from reference (a file
+// the engine has just made): a file an older engine built would measure
+// that engine.  Returns true when it had to be built.
+bool ensureTariffFile(const std::string &path, int64_t count, const std::string &reference);
+
+// Removes a table file and whatever SQLite keeps beside it.
+void removeTableFile(const std::string &path);
 
 // Checks that an open table has the tariff fields in file order.
 void checkTariffLayout(const Layout &layout);
