@@ -94,7 +94,7 @@ int run(int argc, char **argv)
     bench::BenchConfig config;
     config.lines = options.smoke ? 20000 : 1000000;
     config.templateLines = 1000;
-    config.lookups = options.smoke ? 2000 : 50000;
+    config.lookups = options.smoke ? 2000 : 200000;
     config.inserts = options.smoke ? 200 : 10000;
     config.repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 5;
 
