@@ -367,10 +367,11 @@ void insertRaw(benchmark::State &state, const BenchConfig &c)
 
 // ---- parity --------------------------------------------------------------------
 
-void differ(const BenchConfig &c, const std::string &what, const Image &ours, const Image &raw)
+void differ(const BenchConfig &c, const std::string &what, const Image &a, const Image &b,
+            const char *aName = "engine", const char *bName = "raw")
 {
-    throw std::runtime_error(what + " differs:\n  engine: " + describeRecord(c.layout, ours.data()) +
-                             "\n  raw:    " + describeRecord(c.layout, raw.data()));
+    throw std::runtime_error(what + " differs:\n  " + aName + ": " + describeRecord(c.layout, a.data()) + "\n  " +
+                             bName + ": " + describeRecord(c.layout, b.data()));
 }
 
 void checkScan(const BenchConfig &c, const char *index, const char *orderBy)
@@ -481,9 +482,9 @@ void checkInserts(const BenchConfig &c)
             decodeRow(c.layout, oursRows.get(), ours.data());
             decodeRow(c.layout, rawRows.get(), raw.data());
             if (!sameRecord(c.layout, ours.data(), images[i].data()))
-                differ(c, "the engine's stored insert " + std::to_string(i), ours, images[i]);
+                differ(c, "insert " + std::to_string(i), ours, images[i], "stored by the engine", "inserted");
             if (!sameRecord(c.layout, raw.data(), images[i].data()))
-                differ(c, "the raw stored insert " + std::to_string(i), images[i], raw);
+                differ(c, "insert " + std::to_string(i), raw, images[i], "stored by raw SQLite", "inserted");
         }
         RawStatement oursMax(oursDb, "SELECT max(rid) FROM mt_records"), rawMax(rawDb, "SELECT max(rid) FROM mt_records");
         oursMax.step();
