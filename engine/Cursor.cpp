@@ -150,25 +150,15 @@ void MtCursor::setIndex(int number)
 
 // ---- the read-ahead run ----------------------------------------------------
 
-namespace {
-
-void appendRowTo(std::vector<int64_t> &rids, std::vector<uint8_t> &images, std::vector<mt::Value> &keys,
-                 const mt::Schema &schema, size_t keyCount, const mt::Statement &row)
+void MtCursor::appendRow(Run &run, size_t keys, const mt::Statement &row) const
 {
-    rids.push_back(row.columnInt(0));
-    size_t at = images.size();
-    images.resize(at + static_cast<size_t>(schema.recordSize));
-    mt::decodeRow(schema, row, images.data() + at);
-    int first = static_cast<int>(schema.fields.size()) + 1;
-    for (size_t k = 0; k < keyCount; ++k)
-        keys.push_back(row.columnValue(first + static_cast<int>(k)));
-}
-
-} // namespace
-
-void MtCursor::appendRow(const mt::Statement &row)
-{
-    appendRowTo(run_.rids, run_.images, run_.keys, schema(), keyCount(), row);
+    run.rids.push_back(row.columnInt(0));
+    size_t at = run.images.size();
+    run.images.resize(at + static_cast<size_t>(schema().recordSize));
+    mt::decodeRow(schema(), row, run.images.data() + at);
+    int first = static_cast<int>(schema().fields.size()) + 1;
+    for (size_t k = 0; k < keys; ++k)
+        run.keys.push_back(row.columnValue(first + static_cast<int>(k)));
 }
 
 bool MtCursor::runValid() const
@@ -197,7 +187,7 @@ bool MtCursor::loadRid(int64_t rid)
         return false;
     run_.clear();
     run_.generation = file_->generation();
-    appendRow(row);
+    appendRow(run_, keyCount(), row);
     cur_ = 0;
     at_ = At::Record;
     batch_ = 0;
@@ -225,7 +215,7 @@ void MtCursor::fetch(bool forward, size_t limit)
             rows.bindValue(p++, v);
         rows.bindInt(p, static_cast<int64_t>(limit - run_.size()));
         while (rows.step())
-            appendRow(rows);
+            appendRow(run_, keyCount(), rows);
     };
 
     if (at_ == At::Start) {
@@ -422,25 +412,22 @@ int64_t MtCursor::recordCount()
     // stays open while they run, since they may use the engine themselves.
     const std::string sql = "SELECT " + mt::rowColumns(schema()) + " FROM mt_records WHERE rid > ? ORDER BY rid LIMIT ?";
     const size_t size = static_cast<size_t>(schema().recordSize);
-    std::vector<int64_t> rids;
-    std::vector<uint8_t> images;
-    std::vector<mt::Value> noKeys;
+    Run batch;
     int64_t count = 0, after = 0;
     for (;;) {
-        rids.clear();
-        images.clear();
+        batch.clear();
         {
             mt::Statement rows = file_->statement(sql);
             rows.bindInt(1, after);
             rows.bindInt(2, static_cast<int64_t>(kLargestBatch));
             while (rows.step())
-                appendRowTo(rids, images, noKeys, schema(), 0, rows);
+                appendRow(batch, 0, rows);
         }
-        for (size_t i = 0; i < rids.size(); ++i)
-            count += accepts(images.data() + i * size) ? 1 : 0;
-        if (rids.size() < kLargestBatch)
+        for (size_t i = 0; i < batch.size(); ++i)
+            count += accepts(batch.images.data() + i * size) ? 1 : 0;
+        if (batch.size() < kLargestBatch)
             return count;
-        after = rids.back();
+        after = batch.rids.back();
     }
 }
 
@@ -486,92 +473,6 @@ bool MtCursor::accepts(const uint8_t *image)
     return true;
 }
 
-// ---- key search ------------------------------------------------------------
-
-bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage, int32_t partialLength,
-                         bool caseInsensitive, bool move)
-{
-    requireOpen();
-    if (!fields || !keyImage || count < 1 || count > MT_MAX_KEY_FIELDS)
-        fail("a key search needs 1 to 16 key fields and a key image");
-    std::string where;
-    std::vector<mt::Value> binds;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t f = fields[i];
-        if (f < 0 || f >= static_cast<int32_t>(schema().fields.size()))
-            fail("key field number " + std::to_string(f) + " does not exist");
-        const mt::Field &field = schema().fields[static_cast<size_t>(f)];
-        if (field.isBlob())
-            fail("blob field '" + field.name + "' cannot be a search key");
-        mt::Value v = mt::fieldValue(schema(), f, keyImage);
-        std::string column = field.column;
-        std::string collate = caseInsensitive && field.isText() ? " COLLATE NOCASE" : "";
-        where += where.empty() ? "" : " AND ";
-        if (v.kind == mt::Value::Null) {
-            where += column + " IS NULL";
-        } else if (i == count - 1 && partialLength > 0 && field.isText()) {
-            // The first partialLength characters; counted in the image's
-            // single-byte characters, which are characters in the file too.
-            const char *text = reinterpret_cast<const char *>(keyImage + field.offset);
-            size_t length = std::min(strnlen(text, static_cast<size_t>(field.size - 1)),
-                                     static_cast<size_t>(partialLength));
-            where += "substr(" + column + ", 1, ?) = ?" + collate;
-            binds.push_back(mt::Value{mt::Value::Integer, partialLength, 0, {}});
-            binds.push_back(mt::Value{mt::Value::Text, 0, 0, mtcodec::toUtf8(std::string_view(text, length))});
-        } else {
-            where += column + " = ?" + collate;
-            binds.push_back(v);
-        }
-    }
-
-    // Matches come in the active order, a batch at a time, and go past the
-    // filter with no statement open.
-    const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
-    const size_t batch = filterActive() ? 64 : 1;
-    const size_t size = static_cast<size_t>(schema().recordSize);
-    Run matches;
-    for (size_t offset = 0;; offset += batch) {
-        matches.clear();
-        {
-            mt::Statement rows = file_->statement(sql);
-            int p = 1;
-            for (const mt::Value &v : binds)
-                rows.bindValue(p++, v);
-            rows.bindInt(p++, static_cast<int64_t>(batch));
-            rows.bindInt(p, static_cast<int64_t>(offset));
-            while (rows.step())
-                appendRowTo(matches.rids, matches.images, matches.keys, schema(), keyCount(), rows);
-        }
-        for (size_t i = 0; i < matches.size(); ++i) {
-            const uint8_t *image = matches.images.data() + i * size;
-            if (filterActive() && !accepts(image))
-                continue;
-            if (move) {
-                keepPosition();
-                run_.clear();
-                run_.generation = file_->generation();
-                run_.rids.push_back(matches.rids[i]);
-                run_.images.assign(image, image + size);
-                run_.keys.assign(matches.keys.begin() + static_cast<long>(i * keyCount()),
-                                 matches.keys.begin() + static_cast<long>((i + 1) * keyCount()));
-                cur_ = 0;
-                at_ = At::Record;
-                batch_ = 0;
-                bof_ = eof_ = false;
-                found_ = true;
-            } else {
-                std::memcpy(keyImage, image, size);
-            }
-            return true;
-        }
-        if (matches.size() < batch)
-            break;
-    }
-    if (move)
-        found_ = false;
-    return false;
-}
-
 // ---- bookmarks -------------------------------------------------------------
 
 int32_t MtCursor::makeBookmark(int32_t identity)
@@ -615,318 +516,3 @@ bool MtCursor::bookmarkValid(int32_t bookmark)
     return row.step();
 }
 
-// ---- changes ---------------------------------------------------------------
-
-void MtCursor::writeRecord(const uint8_t *image)
-{
-    requireWritable();
-    std::memcpy(pending_.data(), image, pending_.size());
-    hasPending_ = true;
-}
-
-void MtCursor::checkRequired(const uint8_t *image, int64_t identity)
-{
-    for (size_t i = 0; i < schema().fields.size(); ++i) {
-        const mt::Field &field = schema().fields[i];
-        if (field.type == 'A' || !schema().hasRequired(static_cast<int>(i)))
-            continue;
-        bool present = field.isBlob() ? !blobContent(identity, static_cast<int>(i)).empty() : image[i] != 0;
-        if (!present)
-            fail("field '" + field.name + "' requires a value");
-    }
-}
-
-namespace {
-
-void bindBlob(mt::Statement &statement, int p, const mt::Field &field, const std::string &content)
-{
-    if (content.empty())
-        statement.bindNull(p);
-    else if (field.type == 'M' || field.type == 'E')
-        statement.bindText(p, mtcodec::toUtf8(content));
-    else
-        statement.bindBlob(p, content);
-}
-
-} // namespace
-
-void MtCursor::insert()
-{
-    requireWritable();
-    if (!hasPending_)
-        fail("no record image was written (MtWriteRecord) before the insert");
-    checkRequired(pending_.data(), 0);
-    const auto &fields = schema().fields;
-    std::string columns, values;
-    for (const mt::Field &field : fields) {
-        columns += (columns.empty() ? "" : ", ") + field.column;
-        values += values.empty() ? "?" : ", ?";
-    }
-
-    int64_t rid = 0;
-    {
-        mt::Write write(*file_, this);
-        std::vector<int64_t> numbers(fields.size(), 0);
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].type != 'A')
-                continue;
-            mt::Statement counter = file_->statement("UPDATE mt_counters SET next = next + 1 WHERE field = ? "
-                                                     "RETURNING next - 1");
-            counter.bindInt(1, static_cast<int64_t>(i));
-            if (!counter.step())
-                fail("the counter of field '" + fields[i].name + "' is missing");
-            numbers[i] = counter.columnInt(0);
-            if (numbers[i] > INT32_MAX)
-                fail("field '" + fields[i].name + "' has run out of numbers");
-        }
-        mt::Statement row = file_->statement("INSERT INTO mt_records(" + columns + ") VALUES(" + values + ")");
-        for (size_t i = 0; i < fields.size(); ++i) {
-            int p = static_cast<int>(i) + 1;
-            if (fields[i].type == 'A')
-                row.bindInt(p, numbers[i]);
-            else if (fields[i].isBlob())
-                bindBlob(row, p, fields[i], blobContent(0, static_cast<int>(i)));
-            else
-                row.bindValue(p, mt::fieldValue(schema(), static_cast<int>(i), pending_.data()));
-        }
-        row.run();
-        rid = sqlite3_last_insert_rowid(file_->db());
-        if (rid > INT32_MAX)
-            fail("table file '" + file_->path() + "' has run out of record numbers");
-        write.commit();
-    }
-    dropBlobs(0);
-    hasPending_ = false;
-    loadRid(rid);
-    bof_ = eof_ = false;
-}
-
-void MtCursor::lock()
-{
-    requireWritable();
-    if (!hasCurrent())
-        fail("there is no current record to lock");
-    int64_t rid = run_.rids[static_cast<size_t>(cur_)];
-    const void *owner = file_->lockOwner(rid);
-    if (owner && owner != this)
-        fail("record " + std::to_string(rid) + " is locked by another handle");
-    if (locked_ && locked_ != rid)
-        fail("this handle already holds the lock on record " + std::to_string(locked_));
-    file_->lock(rid, this);
-    locked_ = rid;
-}
-
-void MtCursor::update()
-{
-    requireWritable();
-    if (!locked_)
-        fail("no record is locked for the update (MtLock first)");
-    if (!hasPending_)
-        fail("no record image was written (MtWriteRecord) before the update");
-    const int64_t rid = locked_;
-    checkRequired(pending_.data(), rid);
-    const auto &fields = schema().fields;
-    std::string assignments;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        bool held = blobs_.count({rid, static_cast<int>(i)}) != 0;
-        if (fields[i].type == 'A' || (fields[i].isBlob() && !held))
-            continue;
-        assignments += (assignments.empty() ? "" : ", ") + fields[i].column + " = ?" + std::to_string(i + 1);
-    }
-    if (assignments.empty())
-        assignments = "rid = rid";
-    {
-        mt::Write write(*file_, this);
-        mt::Statement row = file_->statement("UPDATE mt_records SET " + assignments + " WHERE rid = ?" +
-                                             std::to_string(fields.size() + 1));
-        for (size_t i = 0; i < fields.size(); ++i) {
-            int p = static_cast<int>(i) + 1;
-            auto held = blobs_.find({rid, static_cast<int>(i)});
-            if (fields[i].type == 'A' || (fields[i].isBlob() && held == blobs_.end()))
-                continue;
-            if (fields[i].isBlob())
-                bindBlob(row, p, fields[i], held->second);
-            else
-                row.bindValue(p, mt::fieldValue(schema(), static_cast<int>(i), pending_.data()));
-        }
-        row.bindInt(static_cast<int>(fields.size()) + 1, rid);
-        row.run();
-        if (sqlite3_changes(file_->db()) != 1)
-            fail("record " + std::to_string(rid) + " was deleted meanwhile");
-        write.commit();
-    }
-    file_->unlock(rid);
-    locked_ = 0;
-    dropBlobs(rid);
-    hasPending_ = false;
-    if (!loadRid(rid))
-        hasCurrent();
-}
-
-void MtCursor::cancel()
-{
-    requireOpen();
-    hasPending_ = false;
-    dropBlobs(0);
-    if (locked_) {
-        dropBlobs(locked_);
-        file_->unlock(locked_);
-        locked_ = 0;
-    }
-}
-
-void MtCursor::remove()
-{
-    requireWritable();
-    if (!hasCurrent())
-        fail("there is no current record to delete");
-    int64_t rid = run_.rids[static_cast<size_t>(cur_)];
-    const void *owner = file_->lockOwner(rid);
-    if (owner && owner != this)
-        fail("record " + std::to_string(rid) + " is locked by another handle");
-    {
-        mt::Write write(*file_, this);
-        mt::Statement row = file_->statement("DELETE FROM mt_records WHERE rid = ?");
-        row.bindInt(1, rid);
-        row.run();
-        write.commit();
-    }
-    if (locked_ == rid) {
-        file_->unlock(rid);
-        locked_ = 0;
-        hasPending_ = false;
-    }
-    dropBlobs(rid);
-    afterDelete();
-}
-
-// The next record becomes current, else the prior one.
-void MtCursor::afterDelete()
-{
-    keepPosition();
-    run_.clear();
-    if (move(true) || move(false)) {
-        bof_ = eof_ = false;
-        return;
-    }
-    bof_ = eof_ = true;
-}
-
-void MtCursor::beginBatch()
-{
-    requireWritable();
-    file_->beginBatch(this);
-}
-
-void MtCursor::endBatch(bool commit)
-{
-    requireOpen();
-    file_->endBatch(this, commit);
-}
-
-// ---- blobs -----------------------------------------------------------------
-
-void MtCursor::dropBlobs(int64_t identity)
-{
-    for (auto it = blobs_.begin(); it != blobs_.end();)
-        it = it->first.first == identity ? blobs_.erase(it) : std::next(it);
-}
-
-std::string MtCursor::storedBlob(int64_t rid, int field)
-{
-    const mt::Field &f = schema().fields[static_cast<size_t>(field)];
-    mt::Statement row = file_->statement("SELECT " + f.column + " FROM mt_records WHERE rid = ?");
-    row.bindInt(1, rid);
-    if (!row.step())
-        return {};
-    std::string_view bytes = row.columnBytes(0);
-    return (f.type == 'M' || f.type == 'E') ? mtcodec::fromUtf8(bytes) : std::string(bytes);
-}
-
-std::string &MtCursor::pendingBlob(int64_t identity, int field)
-{
-    auto key = std::make_pair(identity, field);
-    auto it = blobs_.find(key);
-    if (it == blobs_.end())
-        it = blobs_.emplace(key, identity ? storedBlob(identity, field) : std::string()).first;
-    return it->second;
-}
-
-const std::string &MtCursor::blobContent(int64_t identity, int field)
-{
-    static const std::string empty;
-    auto it = blobs_.find({identity, field});
-    if (it != blobs_.end())
-        return it->second;
-    if (identity == 0)
-        return empty;
-    if (storedCache_.rid != identity || storedCache_.field != field ||
-        storedCache_.generation != file_->generation()) {
-        storedCache_.content = storedBlob(identity, field);
-        storedCache_.rid = identity;
-        storedCache_.field = field;
-        storedCache_.generation = file_->generation();
-    }
-    return storedCache_.content;
-}
-
-intptr_t MtCursor::blob(int operation, int field, int32_t position, int32_t count, intptr_t handle, void *buffer)
-{
-    requireOpen();
-    const auto &fields = schema().fields;
-    if (operation == MT_BLOB_OPEN) {
-        if (field < 0 || field >= static_cast<int>(fields.size()) || !fields[static_cast<size_t>(field)].isBlob())
-            fail("field number " + std::to_string(field) + " is not a blob field");
-        if (position < 0)
-            fail("identity " + std::to_string(position) + " names no record");
-        if (position > 0 && !blobs_.count({position, field})) {
-            mt::Statement row = file_->statement("SELECT 1 FROM mt_records WHERE rid = ?");
-            row.bindInt(1, position);
-            if (!row.step())
-                fail("record " + std::to_string(position) + " does not exist, so its blob cannot be opened");
-        }
-        return (static_cast<intptr_t>(position) << 16) | (field + 1);
-    }
-
-    int f = static_cast<int>(handle & 0xFFFF) - 1;
-    int64_t identity = handle >> 16;
-    if (handle <= 0 || f < 0 || f >= static_cast<int>(fields.size()) || !fields[static_cast<size_t>(f)].isBlob())
-        fail("blob handle " + std::to_string(handle) + " is not valid");
-    if (position < 0 || count < 0)
-        fail("blob position and count must not be negative");
-    auto requireHeld = [&] {
-        requireWritable();
-        if (identity != 0 && identity != locked_)
-            fail("record " + std::to_string(identity) + " is not locked by this handle, so its blob cannot change");
-    };
-    const size_t at = static_cast<size_t>(position), n = static_cast<size_t>(count);
-    switch (operation) {
-    case MT_BLOB_READ: {
-        const std::string &content = blobContent(identity, f);
-        size_t moved = at >= content.size() ? 0 : std::min(n, content.size() - at);
-        if (moved)
-            std::memcpy(buffer, content.data() + at, moved);
-        return static_cast<intptr_t>(moved);
-    }
-    case MT_BLOB_WRITE: {
-        requireHeld();
-        std::string &content = pendingBlob(identity, f);
-        if (content.size() < at + n)
-            content.resize(at + n, '\0');
-        if (n)
-            std::memcpy(content.data() + at, buffer, n);
-        return count;
-    }
-    case MT_BLOB_TRUNCATE: {
-        requireHeld();
-        std::string &content = pendingBlob(identity, f);
-        if (at < content.size())
-            content.resize(at);
-        return 0;
-    }
-    case MT_BLOB_SIZE:
-        return static_cast<intptr_t>(blobContent(identity, f).size());
-    default:
-        fail("blob operation " + std::to_string(operation) + " does not exist");
-    }
-}

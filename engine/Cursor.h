@@ -92,7 +92,7 @@ private:
     void prepareSql();
     std::string orderSql(bool ascending) const;
 
-    void appendRow(const mt::Statement &row);
+    void appendRow(Run &run, size_t keys, const mt::Statement &row) const;
     bool runValid() const;
     void keepPosition();
     void placeOnRow();

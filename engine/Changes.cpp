@@ -1,0 +1,220 @@
+// Changes through a handle: insert, lock and update, cancel, delete, batches.
+// Each is one committed write, or nothing.
+#include "engine/Cursor.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+
+#include "engine/Codec.h"
+#include "engine/Record.h"
+
+using mt::fail;
+
+void MtCursor::writeRecord(const uint8_t *image)
+{
+    requireWritable();
+    std::memcpy(pending_.data(), image, pending_.size());
+    hasPending_ = true;
+}
+
+void MtCursor::checkRequired(const uint8_t *image, int64_t identity)
+{
+    for (size_t i = 0; i < schema().fields.size(); ++i) {
+        const mt::Field &field = schema().fields[i];
+        if (field.type == 'A' || !schema().hasRequired(static_cast<int>(i)))
+            continue;
+        bool present = field.isBlob() ? !blobContent(identity, static_cast<int>(i)).empty() : image[i] != 0;
+        if (!present)
+            fail("field '" + field.name + "' requires a value");
+    }
+}
+
+namespace {
+
+void bindBlob(mt::Statement &statement, int p, const mt::Field &field, const std::string &content)
+{
+    if (content.empty())
+        statement.bindNull(p);
+    else if (field.type == 'M' || field.type == 'E')
+        statement.bindText(p, mtcodec::toUtf8(content));
+    else
+        statement.bindBlob(p, content);
+}
+
+} // namespace
+
+void MtCursor::insert()
+{
+    requireWritable();
+    if (!hasPending_)
+        fail("no record image was written (MtWriteRecord) before the insert");
+    checkRequired(pending_.data(), 0);
+    const auto &fields = schema().fields;
+    std::string columns, values;
+    for (const mt::Field &field : fields) {
+        columns += (columns.empty() ? "" : ", ") + field.column;
+        values += values.empty() ? "?" : ", ?";
+    }
+
+    int64_t rid = 0;
+    {
+        mt::Write write(*file_, this);
+        std::vector<int64_t> numbers(fields.size(), 0);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].type != 'A')
+                continue;
+            mt::Statement counter = file_->statement("UPDATE mt_counters SET next = next + 1 WHERE field = ? "
+                                                     "RETURNING next - 1");
+            counter.bindInt(1, static_cast<int64_t>(i));
+            if (!counter.step())
+                fail("the counter of field '" + fields[i].name + "' is missing");
+            numbers[i] = counter.columnInt(0);
+            if (numbers[i] > INT32_MAX)
+                fail("field '" + fields[i].name + "' has run out of numbers");
+        }
+        mt::Statement row = file_->statement("INSERT INTO mt_records(" + columns + ") VALUES(" + values + ")");
+        for (size_t i = 0; i < fields.size(); ++i) {
+            int p = static_cast<int>(i) + 1;
+            if (fields[i].type == 'A')
+                row.bindInt(p, numbers[i]);
+            else if (fields[i].isBlob())
+                bindBlob(row, p, fields[i], blobContent(0, static_cast<int>(i)));
+            else
+                row.bindValue(p, mt::fieldValue(schema(), static_cast<int>(i), pending_.data()));
+        }
+        row.run();
+        rid = sqlite3_last_insert_rowid(file_->db());
+        if (rid > INT32_MAX)
+            fail("table file '" + file_->path() + "' has run out of record numbers");
+        write.commit();
+    }
+    dropBlobs(0);
+    hasPending_ = false;
+    loadRid(rid);
+    bof_ = eof_ = false;
+}
+
+void MtCursor::lock()
+{
+    requireWritable();
+    if (!hasCurrent())
+        fail("there is no current record to lock");
+    int64_t rid = run_.rids[static_cast<size_t>(cur_)];
+    const void *owner = file_->lockOwner(rid);
+    if (owner && owner != this)
+        fail("record " + std::to_string(rid) + " is locked by another handle");
+    if (locked_ && locked_ != rid)
+        fail("this handle already holds the lock on record " + std::to_string(locked_));
+    file_->lock(rid, this);
+    locked_ = rid;
+}
+
+void MtCursor::update()
+{
+    requireWritable();
+    if (!locked_)
+        fail("no record is locked for the update (MtLock first)");
+    if (!hasPending_)
+        fail("no record image was written (MtWriteRecord) before the update");
+    const int64_t rid = locked_;
+    checkRequired(pending_.data(), rid);
+    const auto &fields = schema().fields;
+    std::string assignments;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        bool held = blobs_.count({rid, static_cast<int>(i)}) != 0;
+        if (fields[i].type == 'A' || (fields[i].isBlob() && !held))
+            continue;
+        assignments += (assignments.empty() ? "" : ", ") + fields[i].column + " = ?" + std::to_string(i + 1);
+    }
+    if (assignments.empty())
+        assignments = "rid = rid";
+    {
+        mt::Write write(*file_, this);
+        mt::Statement row = file_->statement("UPDATE mt_records SET " + assignments + " WHERE rid = ?" +
+                                             std::to_string(fields.size() + 1));
+        for (size_t i = 0; i < fields.size(); ++i) {
+            int p = static_cast<int>(i) + 1;
+            auto held = blobs_.find({rid, static_cast<int>(i)});
+            if (fields[i].type == 'A' || (fields[i].isBlob() && held == blobs_.end()))
+                continue;
+            if (fields[i].isBlob())
+                bindBlob(row, p, fields[i], held->second);
+            else
+                row.bindValue(p, mt::fieldValue(schema(), static_cast<int>(i), pending_.data()));
+        }
+        row.bindInt(static_cast<int>(fields.size()) + 1, rid);
+        row.run();
+        if (sqlite3_changes(file_->db()) != 1)
+            fail("record " + std::to_string(rid) + " was deleted meanwhile");
+        write.commit();
+    }
+    file_->unlock(rid);
+    locked_ = 0;
+    dropBlobs(rid);
+    hasPending_ = false;
+    if (!loadRid(rid))
+        hasCurrent();
+}
+
+void MtCursor::cancel()
+{
+    requireOpen();
+    hasPending_ = false;
+    dropBlobs(0);
+    if (locked_) {
+        dropBlobs(locked_);
+        file_->unlock(locked_);
+        locked_ = 0;
+    }
+}
+
+void MtCursor::remove()
+{
+    requireWritable();
+    if (!hasCurrent())
+        fail("there is no current record to delete");
+    int64_t rid = run_.rids[static_cast<size_t>(cur_)];
+    const void *owner = file_->lockOwner(rid);
+    if (owner && owner != this)
+        fail("record " + std::to_string(rid) + " is locked by another handle");
+    {
+        mt::Write write(*file_, this);
+        mt::Statement row = file_->statement("DELETE FROM mt_records WHERE rid = ?");
+        row.bindInt(1, rid);
+        row.run();
+        write.commit();
+    }
+    if (locked_ == rid) {
+        file_->unlock(rid);
+        locked_ = 0;
+        hasPending_ = false;
+    }
+    dropBlobs(rid);
+    afterDelete();
+}
+
+// The next record becomes current, else the prior one.
+void MtCursor::afterDelete()
+{
+    keepPosition();
+    run_.clear();
+    if (move(true) || move(false)) {
+        bof_ = eof_ = false;
+        return;
+    }
+    bof_ = eof_ = true;
+}
+
+void MtCursor::beginBatch()
+{
+    requireWritable();
+    file_->beginBatch(this);
+}
+
+void MtCursor::endBatch(bool commit)
+{
+    requireOpen();
+    file_->endBatch(this, commit);
+}

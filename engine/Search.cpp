@@ -1,0 +1,95 @@
+// Key search: the first record, in the active order, whose key fields equal
+// those of a key image.
+#include "engine/Cursor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Codec.h"
+#include "engine/Record.h"
+
+using mt::fail;
+
+bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage, int32_t partialLength,
+                         bool caseInsensitive, bool move)
+{
+    requireOpen();
+    if (!fields || !keyImage || count < 1 || count > MT_MAX_KEY_FIELDS)
+        fail("a key search needs 1 to 16 key fields and a key image");
+    std::string where;
+    std::vector<mt::Value> binds;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t f = fields[i];
+        if (f < 0 || f >= static_cast<int32_t>(schema().fields.size()))
+            fail("key field number " + std::to_string(f) + " does not exist");
+        const mt::Field &field = schema().fields[static_cast<size_t>(f)];
+        if (field.isBlob())
+            fail("blob field '" + field.name + "' cannot be a search key");
+        mt::Value v = mt::fieldValue(schema(), f, keyImage);
+        std::string column = field.column;
+        std::string collate = caseInsensitive && field.isText() ? " COLLATE NOCASE" : "";
+        where += where.empty() ? "" : " AND ";
+        if (v.kind == mt::Value::Null) {
+            where += column + " IS NULL";
+        } else if (i == count - 1 && partialLength > 0 && field.isText()) {
+            // The first partialLength characters; counted in the image's
+            // single-byte characters, which are characters in the file too.
+            const char *text = reinterpret_cast<const char *>(keyImage + field.offset);
+            size_t length = std::min(strnlen(text, static_cast<size_t>(field.size - 1)),
+                                     static_cast<size_t>(partialLength));
+            where += "substr(" + column + ", 1, ?) = ?" + collate;
+            binds.push_back(mt::Value{mt::Value::Integer, partialLength, 0, {}});
+            binds.push_back(mt::Value{mt::Value::Text, 0, 0, mtcodec::toUtf8(std::string_view(text, length))});
+        } else {
+            where += column + " = ?" + collate;
+            binds.push_back(v);
+        }
+    }
+
+    // Matches come in the active order, a batch at a time, and go past the
+    // filter with no statement open.
+    const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
+    const size_t batch = filterActive() ? 64 : 1;
+    const size_t size = static_cast<size_t>(schema().recordSize);
+    Run matches;
+    for (size_t offset = 0;; offset += batch) {
+        matches.clear();
+        {
+            mt::Statement rows = file_->statement(sql);
+            int p = 1;
+            for (const mt::Value &v : binds)
+                rows.bindValue(p++, v);
+            rows.bindInt(p++, static_cast<int64_t>(batch));
+            rows.bindInt(p, static_cast<int64_t>(offset));
+            while (rows.step())
+                appendRow(matches, keyCount(), rows);
+        }
+        for (size_t i = 0; i < matches.size(); ++i) {
+            const uint8_t *image = matches.images.data() + i * size;
+            if (filterActive() && !accepts(image))
+                continue;
+            if (move) {
+                keepPosition();
+                run_.clear();
+                run_.generation = file_->generation();
+                run_.rids.push_back(matches.rids[i]);
+                run_.images.assign(image, image + size);
+                run_.keys.assign(matches.keys.begin() + static_cast<long>(i * keyCount()),
+                                 matches.keys.begin() + static_cast<long>((i + 1) * keyCount()));
+                cur_ = 0;
+                at_ = At::Record;
+                batch_ = 0;
+                bof_ = eof_ = false;
+                found_ = true;
+            } else {
+                std::memcpy(keyImage, image, size);
+            }
+            return true;
+        }
+        if (matches.size() < batch)
+            break;
+    }
+    if (move)
+        found_ = false;
+    return false;
+}
