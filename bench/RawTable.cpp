@@ -1,7 +1,7 @@
 #include "bench/RawTable.h"
 
 #include "bench/Image.h"
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,7 +90,7 @@ std::string columnList(const Layout &layout)
 {
     std::string out;
     for (const FieldSlot &f : layout.fields)
-        out += (out.empty() ? "\"" : ", \"") + mtcodec::toUtf8(f.name) + "\"";
+        out += (out.empty() ? "\"" : ", \"") + cp1252::toUtf8(f.name) + "\"";
     return out;
 }
 
@@ -128,7 +128,7 @@ void decodeRow(const Layout &layout, sqlite3_stmt *stmt, unsigned char *image)
             break;
         case 'S': {
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            std::string bytes = mtcodec::fromUtf8(std::string_view(text, sqlite3_column_bytes(stmt, i)));
+            std::string bytes = cp1252::fromUtf8(std::string_view(text, sqlite3_column_bytes(stmt, i)));
             std::memcpy(p, bytes.data(), std::min<size_t>(bytes.size(), f.size - 1));
             break;
         }
@@ -164,7 +164,7 @@ void bindImage(const Layout &layout, sqlite3_stmt *stmt, const unsigned char *im
             break;
         case 'S': {
             const char *text = reinterpret_cast<const char *>(p);
-            std::string utf8 = mtcodec::toUtf8(std::string_view(text, strnlen(text, f.size)));
+            std::string utf8 = cp1252::toUtf8(std::string_view(text, strnlen(text, f.size)));
             sqlite3_bind_text(stmt, i + 1, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
             break;
         }

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "engine/Record.h"
 
 using mt::fail;
@@ -38,7 +38,7 @@ void bindBlob(mt::Statement &statement, int p, const mt::Field &field, const std
     if (content.empty())
         statement.bindNull(p);
     else if (field.type == 'M' || field.type == 'E')
-        statement.bindText(p, mtcodec::toUtf8(content));
+        statement.bindText(p, cp1252::toUtf8(content));
     else
         statement.bindBlob(p, content);
 }

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstring>
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "engine/Path.h"
 #include "engine/Record.h"
 
@@ -126,7 +126,7 @@ int MtCursor::findIndex(const std::string &name) const
     if (name.empty())
         return MT_NATURAL_ORDER;
     for (const mt::Index &index : schema().indexes)
-        if (mtcodec::equalFolded(index.name, name))
+        if (cp1252::equalFolded(index.name, name))
             return index.number;
     fail("table file '" + file_->path() + "' has no index named '" + name + "'");
 }

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ std::string findFolded(const fs::path &folder, const std::string &part)
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
          it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (mtcodec::equalFolded(entry, part))
+        if (cp1252::equalFolded(entry, part))
             matches.push_back(entry);
     }
     if (matches.empty())
@@ -32,7 +32,7 @@ std::string findFolded(const fs::path &folder, const std::string &part)
 
 std::string resolvePath(const std::string &name)
 {
-    std::string utf8 = mtcodec::toUtf8(name);
+    std::string utf8 = cp1252::toUtf8(name);
     std::replace(utf8.begin(), utf8.end(), '\\', '/');
 
     std::vector<std::string> parts;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 
 namespace mt {
 
@@ -52,7 +52,7 @@ void decodeRow(const Schema &schema, const Statement &row, uint8_t *image)
             break;
         }
         case 'S':
-            mtcodec::fromUtf8(row.columnBytes(column), reinterpret_cast<char *>(value),
+            cp1252::fromUtf8(row.columnBytes(column), reinterpret_cast<char *>(value),
                               static_cast<size_t>(field.size - 1));
             break;
         default: {
@@ -88,7 +88,7 @@ Value fieldValue(const Schema &schema, int index, const uint8_t *image)
     case 'S': {
         const char *text = reinterpret_cast<const char *>(value);
         result.kind = Value::Text;
-        result.text = mtcodec::toUtf8(std::string_view(text, strnlen(text, static_cast<size_t>(field.size - 1))));
+        result.text = cp1252::toUtf8(std::string_view(text, strnlen(text, static_cast<size_t>(field.size - 1))));
         break;
     }
     default: {

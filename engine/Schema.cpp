@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "engine/Sql.h"
 
 namespace mt {
@@ -74,7 +74,7 @@ Field makeField(const std::string &name, char type, int size, int code)
         fail("field name '" + name + "' must have 1 to 255 characters", code);
     Field field;
     field.name = name;
-    field.column = quoteIdentifier(mtcodec::toUtf8(name));
+    field.column = quoteIdentifier(cp1252::toUtf8(name));
     field.type = type;
     field.size = imageSize(type, size);
     if (field.size == 0)
@@ -110,7 +110,7 @@ void checkUniqueNames(const std::vector<std::string> &names, const char *what, i
 {
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = i + 1; j < names.size(); ++j)
-            if (mtcodec::equalFolded(names[i], names[j]))
+            if (cp1252::equalFolded(names[i], names[j]))
                 fail(std::string(what) + " name '" + names[j] + "' is used twice", code);
 }
 
@@ -156,7 +156,7 @@ Schema Schema::load(sqlite3 *db)
             std::string type = fields.columnText(2);
             if (type.size() != 1)
                 fail("field type '" + type + "' is not a letter", MT_OPEN_DAMAGED);
-            schema.fields.push_back(makeField(mtcodec::fromUtf8(fields.columnText(1)), type[0],
+            schema.fields.push_back(makeField(cp1252::fromUtf8(fields.columnText(1)), type[0],
                                               static_cast<int>(fields.columnInt(3)), MT_OPEN_DAMAGED));
         }
         if (schema.fields.empty())
@@ -169,7 +169,7 @@ Schema Schema::load(sqlite3 *db)
             if (field < 0 || field >= static_cast<int64_t>(schema.fields.size()) || kind < 0 || kind > 3)
                 fail("an attribute names no field or kind", MT_OPEN_DAMAGED);
             schema.attributes[{static_cast<int>(field), static_cast<int>(kind)}] =
-                mtcodec::fromUtf8(attributes.columnText(2));
+                cp1252::fromUtf8(attributes.columnText(2));
         }
 
         Statement indexes(db, "SELECT no, name, fields, nocase FROM mt_indexes ORDER BY no");
@@ -178,7 +178,7 @@ Schema Schema::load(sqlite3 *db)
             index.number = static_cast<int>(indexes.columnInt(0));
             if (index.number != static_cast<int>(schema.indexes.size()) + 1)
                 fail("its index list is not numbered 1, 2, 3, ...", MT_OPEN_DAMAGED);
-            index.name = mtcodec::fromUtf8(indexes.columnText(1));
+            index.name = cp1252::fromUtf8(indexes.columnText(1));
             index.fields = parseFieldList(indexes.columnText(2), schema.fields.size());
             index.caseInsensitive = indexes.columnInt(3) != 0;
             checkIndex(schema, index, MT_OPEN_DAMAGED);
@@ -195,7 +195,7 @@ Schema Schema::load(sqlite3 *db)
         Statement columns(db, "SELECT name FROM pragma_table_info('mt_records') ORDER BY cid");
         size_t count = 0;
         while (columns.step()) {
-            std::string expected = count == 0 ? "rid" : mtcodec::toUtf8(schema.fields[count - 1].name);
+            std::string expected = count == 0 ? "rid" : cp1252::toUtf8(schema.fields[count - 1].name);
             if (count > schema.fields.size() || columns.columnText(0) != expected)
                 fail("its record storage does not match its field list", MT_OPEN_DAMAGED);
             ++count;
@@ -277,7 +277,7 @@ void Schema::create(sqlite3 *db) const
         records += ", " + f.column + " " + columnType(f.type);
         Statement insert(db, "INSERT INTO mt_fields VALUES(?, ?, ?, ?)");
         insert.bindInt(1, static_cast<int64_t>(i));
-        insert.bindText(2, mtcodec::toUtf8(f.name));
+        insert.bindText(2, cp1252::toUtf8(f.name));
         insert.bindText(3, std::string(1, f.type));
         insert.bindInt(4, f.size);
         insert.run();
@@ -290,7 +290,7 @@ void Schema::create(sqlite3 *db) const
         Statement insert(db, "INSERT INTO mt_attributes VALUES(?, ?, ?)");
         insert.bindInt(1, key.first);
         insert.bindInt(2, key.second);
-        insert.bindText(3, mtcodec::toUtf8(text));
+        insert.bindText(3, cp1252::toUtf8(text));
         insert.run();
     }
     for (const Index &index : indexes) {
@@ -305,7 +305,7 @@ void Schema::create(sqlite3 *db) const
         }
         Statement insert(db, "INSERT INTO mt_indexes VALUES(?, ?, ?, ?)");
         insert.bindInt(1, index.number);
-        insert.bindText(2, mtcodec::toUtf8(index.name));
+        insert.bindText(2, cp1252::toUtf8(index.name));
         insert.bindText(3, list);
         insert.bindInt(4, index.caseInsensitive ? 1 : 0);
         insert.run();

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "engine/Record.h"
 
 using mt::fail;
@@ -39,7 +39,7 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
                                      static_cast<size_t>(partialLength));
             where += "substr(" + column + ", 1, ?) = ?" + collate;
             binds.push_back(mt::Value{mt::Value::Integer, partialLength, 0, {}});
-            binds.push_back(mt::Value{mt::Value::Text, 0, 0, mtcodec::toUtf8(std::string_view(text, length))});
+            binds.push_back(mt::Value{mt::Value::Text, 0, 0, cp1252::toUtf8(std::string_view(text, length))});
         } else {
             where += column + " = ?" + collate;
             binds.push_back(v);

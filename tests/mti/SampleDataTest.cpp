@@ -1,6 +1,6 @@
 // The shipped sample data: both tables built from data/ the way the run
 // script builds them, then checked for what the program relies on.
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tests/mti/RunMti.h"
 #include "tests/support/TempDir.h"
 #include "tools/mti/Csv.h"
@@ -160,7 +160,7 @@ TEST_F(SampleData, Companies)
         EXPECT_TRUE(std::regex_match(company.at("PLZ"), postCode));
         EXPECT_FALSE(company.at("Strasse").empty());
         EXPECT_FALSE(company.at("Stadt").empty());
-        if (mtcodec::fromUtf8(company.at("Firma")).size() > 50)
+        if (cp1252::fromUtf8(company.at("Firma")).size() > 50)
             ++longNames;
     }
     EXPECT_GE(longNames, 1u) << "no company name is cut in the search result";
@@ -173,12 +173,12 @@ TEST_F(SampleData, VexalIniListsZonesAndDays)
     EXPECT_LE(names.size(), 20u); // the zone box keeps at most 20
     EXPECT_EQ(ini["Tarifzone"].size(), names.size()) << "keys must run 0, 1, 2, ... without gaps";
     for (const std::string &name : names)
-        EXPECT_LE(mtcodec::fromUtf8(name).size(), 12u) << name;
+        EXPECT_LE(cp1252::fromUtf8(name).size(), 12u) << name;
     EXPECT_EQ(ini["Tag"], (std::map<std::string, std::string>{{"0", "WE"}, {"1", "WT"}}));
 
     std::string readMe = testsupport::readFile(kData + "Liesdas.txt");
     EXPECT_GT(readMe.size(), 200u);
-    EXPECT_TRUE(mtcodec::isUtf8(readMe));
+    EXPECT_TRUE(cp1252::isUtf8(readMe));
 }
 
 TEST_F(SampleData, TariffLinesBelongToCompaniesAndKnownZones)

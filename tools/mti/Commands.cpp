@@ -1,7 +1,7 @@
 // create, info and check: the commands about a table's structure.
 #include "tools/mti/Commands.h"
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/Schema.h"
 #include "tools/mti/Table.h"
@@ -40,7 +40,7 @@ void createTable(const std::string &file, const std::string &schemaFile)
     std::vector<std::string> texts;
     texts.reserve(schema.fields.size() + schema.attributes.size() + schema.indexes.size());
     auto engineText = [&texts](const std::string &utf8) {
-        texts.push_back(mtcodec::fromUtf8(utf8));
+        texts.push_back(cp1252::fromUtf8(utf8));
         return texts.back().c_str();
     };
     std::vector<MtFieldDef> fields;
@@ -72,15 +72,15 @@ void showInfo(const std::string &file, std::ostream &out)
     MtHandle h = table.handle();
     const auto &fields = table.fields();
     for (const FieldInfo &field : fields)
-        out << "field " << mtcodec::toUtf8(field.name) << ' ' << field.type << ' ' << field.size << '\n';
+        out << "field " << cp1252::toUtf8(field.name) << ' ' << field.type << ' ' << field.size << '\n';
     for (size_t i = 0; i < fields.size(); ++i) {
         for (int kind = MT_ATTR_REQUIRED; kind <= MT_ATTR_MAX; ++kind) {
             char present = 0;
             char text[MT_NAME_BUFFER] = {};
             table.check(MtFieldAttribute(h, static_cast<int>(i), kind, MT_MAX_NAME, &present, text));
             if (present)
-                out << "attribute " << mtcodec::toUtf8(fields[i].name) << ' ' << attributeKindName(kind)
-                    << ' ' << mtcodec::toUtf8(text) << '\n';
+                out << "attribute " << cp1252::toUtf8(fields[i].name) << ' ' << attributeKindName(kind)
+                    << ' ' << cp1252::toUtf8(text) << '\n';
         }
     }
     int indexCount = MtIndexCount(h);
@@ -91,11 +91,11 @@ void showInfo(const std::string &file, std::ostream &out)
         int keyFields[MT_MAX_KEY_FIELDS] = {};
         int caseInsensitive = 0;
         table.check(MtIndexInfo(h, number, name, &fieldCount, keyFields, &caseInsensitive));
-        out << "index " << mtcodec::toUtf8(name) << ' ';
+        out << "index " << cp1252::toUtf8(name) << ' ';
         for (int k = 0; k < fieldCount && k < MT_MAX_KEY_FIELDS; ++k) {
             int field = keyFields[k];
             out << (k ? ";" : "")
-                << (field >= 0 && field < static_cast<int>(fields.size()) ? mtcodec::toUtf8(fields[field].name)
+                << (field >= 0 && field < static_cast<int>(fields.size()) ? cp1252::toUtf8(fields[field].name)
                                                                           : "?");
         }
         out << (caseInsensitive ? " nocase\n" : "\n");

@@ -1,5 +1,5 @@
 // export: a table's records as CSV, one record read at a time.
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
@@ -38,7 +38,7 @@ void exportTable(const std::string &file, const std::optional<std::string> &inde
     table.open(file, MT_MODE_READ);
     MtHandle h = table.handle();
     if (index) {
-        int number = MtFindIndex(h, mtcodec::fromUtf8(*index).c_str());
+        int number = MtFindIndex(h, cp1252::fromUtf8(*index).c_str());
         if (number < 0)
             throw Error("the table " + file + " has no index named '" + *index + "'");
         table.check(MtSetIndex(h, number));
@@ -47,7 +47,7 @@ void exportTable(const std::string &file, const std::optional<std::string> &inde
     const auto &fields = table.fields();
     std::vector<std::optional<std::string>> values;
     for (const FieldInfo &field : fields)
-        values.emplace_back(mtcodec::toUtf8(field.name));
+        values.emplace_back(cp1252::toUtf8(field.name));
     out << csvLine(values);
 
     std::vector<unsigned char> image(table.recordSize());

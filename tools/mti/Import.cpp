@@ -1,5 +1,5 @@
 // import: CSV records into a table, all or nothing.
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
@@ -20,12 +20,12 @@ std::vector<int> matchHeader(const Table &table, const CsvRecord &header)
     const auto &fields = table.fields();
     std::vector<int> columns;
     for (const CsvValue &value : header.values) {
-        if (!mtcodec::isUtf8(value.text))
+        if (!cp1252::isUtf8(value.text))
             throw Error(lineText(header.line) + ": a field name is not valid UTF-8");
-        std::string name = mtcodec::fromUtf8(value.text);
+        std::string name = cp1252::fromUtf8(value.text);
         int found = -1;
         for (size_t i = 0; i < fields.size(); ++i)
-            if (mtcodec::equalFolded(fields[i].name, name))
+            if (cp1252::equalFolded(fields[i].name, name))
                 found = static_cast<int>(i);
         if (found < 0)
             throw Error(lineText(header.line) + ": the table has no field named '" + value.text + "'");
@@ -92,8 +92,8 @@ size_t importRecords(Table &table, std::string_view csv)
             if (value.text.empty() && !value.quoted)
                 continue; // null
             const int field = columns[c];
-            const std::string where = lineText(line) + ", field " + mtcodec::toUtf8(fields[field].name);
-            if (!mtcodec::isUtf8(value.text))
+            const std::string where = lineText(line) + ", field " + cp1252::toUtf8(fields[field].name);
+            if (!cp1252::isUtf8(value.text))
                 throw Error(where + ": the value is not valid UTF-8");
             if (value.text.find('\0') != std::string::npos)
                 throw Error(where + ": the value holds a zero byte");
@@ -108,7 +108,7 @@ size_t importRecords(Table &table, std::string_view csv)
         for (size_t f = 0; f < fields.size(); ++f)
             if (required[f] && fields[f].type != 'A' &&
                 (image[f] == 0 || (isBlobType(fields[f].type) && blobs[f].empty())))
-                throw Error(lineText(line) + ", field " + mtcodec::toUtf8(fields[f].name) +
+                throw Error(lineText(line) + ", field " + cp1252::toUtf8(fields[f].name) +
                             ": a value is required");
 
         try {

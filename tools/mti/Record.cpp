@@ -1,6 +1,6 @@
 #include "tools/mti/Record.h"
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/Values.h"
 
@@ -36,7 +36,7 @@ std::string engineText(std::string_view text)
 {
     if (text.find('\0') != std::string_view::npos)
         throw ValueError("holds a zero byte");
-    return mtcodec::fromUtf8(text);
+    return cp1252::fromUtf8(text);
 }
 
 } // namespace
@@ -109,11 +109,11 @@ std::optional<std::string> loadValue(const unsigned char *image, int index, cons
         return formatDateTime(get<double>(image, field));
     case 'S': {
         const char *text = reinterpret_cast<const char *>(image + field.offset);
-        return mtcodec::toUtf8(std::string_view(text, strnlen(text, field.size)));
+        return cp1252::toUtf8(std::string_view(text, strnlen(text, field.size)));
     }
     case 'M':
     case 'E':
-        return mtcodec::toUtf8(blobContent);
+        return cp1252::toUtf8(blobContent);
     case 'L':
     case 'G':
         return formatHex(blobContent);

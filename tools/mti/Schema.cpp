@@ -1,6 +1,6 @@
 #include "tools/mti/Schema.h"
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "engine/Mt.h"
 #include "tools/mti/Error.h"
 
@@ -104,16 +104,16 @@ Schema Parser::parse(std::string_view text)
 
 void Parser::checkName(std::string_view name) const
 {
-    if (!mtcodec::isUtf8(name) || mtcodec::toUtf8(mtcodec::fromUtf8(name)) != name)
+    if (!cp1252::isUtf8(name) || cp1252::toUtf8(cp1252::fromUtf8(name)) != name)
         fail("the name '" + std::string(name) + "' has characters that Windows-1252 cannot hold");
-    if (mtcodec::fromUtf8(name).size() > MT_MAX_NAME)
+    if (cp1252::fromUtf8(name).size() > MT_MAX_NAME)
         fail("the name '" + std::string(name) + "' is longer than 255 characters");
 }
 
 int Parser::fieldNamed(std::string_view name) const
 {
     for (size_t i = 0; i < schema_.fields.size(); ++i)
-        if (mtcodec::equalFolded(schema_.fields[i].name, name))
+        if (cp1252::equalFolded(schema_.fields[i].name, name))
             return static_cast<int>(i);
     fail("no field named '" + std::string(name) + "' is declared above");
 }
@@ -134,7 +134,7 @@ void Parser::field(std::string_view rest)
         fail("a field needs a name and a type letter");
     checkName(name);
     for (const SchemaField &other : schema_.fields)
-        if (mtcodec::equalFolded(other.name, name))
+        if (cp1252::equalFolded(other.name, name))
             fail("the field '" + std::string(name) + "' is declared twice");
     if (letter.size() != 1 || !std::strchr("ABCDEFGILMRS", letter[0]))
         fail(quoted(letter) + " is no type letter (A B C D E F G I L M R S)");
@@ -167,7 +167,7 @@ void Parser::attribute(std::string_view rest)
             attribute.kind = kind;
     if (attribute.kind < 0)
         fail(quoted(kindName) + " is no attribute kind (required, default, min or max)");
-    if (!mtcodec::isUtf8(text))
+    if (!cp1252::isUtf8(text))
         fail("the attribute text is not valid UTF-8");
     for (const SchemaAttribute &other : schema_.attributes)
         if (other.field == attribute.field && other.kind == attribute.kind)
@@ -185,7 +185,7 @@ void Parser::index(std::string_view rest)
         fail("an index needs a name and its fields");
     checkName(name);
     for (const SchemaIndex &other : schema_.indexes)
-        if (mtcodec::equalFolded(other.name, name))
+        if (cp1252::equalFolded(other.name, name))
             fail("the index '" + std::string(name) + "' is declared twice");
 
     SchemaIndex index{std::string(name), {}, false};

@@ -1,6 +1,6 @@
 #include "tools/mti/Table.h"
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tools/mti/Error.h"
 
 namespace mti {
@@ -20,7 +20,7 @@ std::string enginePath(const std::string &file)
 {
     // Names cross the engine's interface in Windows-1252; a path that is not
     // UTF-8 is passed unchanged rather than turned into question marks.
-    return mtcodec::isUtf8(file) ? mtcodec::fromUtf8(file) : file;
+    return cp1252::isUtf8(file) ? cp1252::fromUtf8(file) : file;
 }
 
 void Table::open(const std::string &file, int mode)
@@ -43,7 +43,7 @@ void Table::open(const std::string &file, int mode)
         check(MtFieldInfo(handle_, i, &field.offset, &field.size, &field.type));
         field.name = name;
         if (field.offset < count || field.size < 0 || field.offset + field.size > recordSize_)
-            throw Error("the table engine describes field " + mtcodec::toUtf8(field.name) +
+            throw Error("the table engine describes field " + cp1252::toUtf8(field.name) +
                         " outside the record");
         fields_.push_back(std::move(field));
     }
@@ -53,7 +53,7 @@ std::string Table::errorText() const
 {
     char text[MT_NAME_BUFFER] = {};
     MtErrorText(text, handle_, 1);
-    return mtcodec::toUtf8(text);
+    return cp1252::toUtf8(text);
 }
 
 void Table::check(long result) const

@@ -1,6 +1,6 @@
 #include "tools/mti/Values.h"
 
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 #include "tools/mti/Error.h"
 
 #include <charconv>
@@ -193,9 +193,9 @@ double parseDateTime(std::string_view text)
 
 bool parseBoolean(std::string_view text)
 {
-    if (mtcodec::equalFolded(text, "TRUE"))
+    if (cp1252::equalFolded(text, "TRUE"))
         return true;
-    if (mtcodec::equalFolded(text, "FALSE"))
+    if (cp1252::equalFolded(text, "FALSE"))
         return false;
     throw ValueError("is not TRUE or FALSE");
 }

@@ -1,11 +1,11 @@
-// Windows-1252 <-> UTF-8.  Record images and every text crossing the engine's
-// interface are Windows-1252; table files hold UTF-8.
+// Windows-1252 <-> UTF-8.  Inside the program a text is Windows-1252 bytes,
+// one byte a character; files, the GUI and the command line speak UTF-8.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace mtcodec {
+namespace cp1252 {
 
 // Every byte maps to one code point; the five bytes that Windows-1252 leaves
 // undefined map to the C1 control of the same number, so nothing is lost.
@@ -26,4 +26,4 @@ bool isUtf8(std::string_view text);
 char foldCase(char c);
 bool equalFolded(std::string_view a, std::string_view b);
 
-} // namespace mtcodec
+} // namespace cp1252

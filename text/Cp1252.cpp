@@ -1,9 +1,9 @@
-#include "engine/Codec.h"
+#include "text/Cp1252.h"
 
 #include <array>
 #include <cstdint>
 
-namespace mtcodec {
+namespace cp1252 {
 namespace {
 
 // Code points of the bytes 0x80..0x9F; the rest of Windows-1252 is Latin-1.
@@ -141,4 +141,4 @@ bool equalFolded(std::string_view a, std::string_view b)
     return true;
 }
 
-} // namespace mtcodec
+} // namespace cp1252
