@@ -408,6 +408,8 @@ int64_t MtCursor::recordCount()
     requireOpen();
     if (!filterActive())
         return mt::queryInt(file_->db(), "SELECT count(*) FROM mt_records");
+    if (filteredCount_.valid && filteredCount_.generation == file_->generation())
+        return filteredCount_.count;
     // Every record goes past the callbacks, a batch at a time; no statement
     // stays open while they run, since they may use the engine themselves.
     const std::string sql = "SELECT " + mt::rowColumns(schema()) + " FROM mt_records WHERE rid > ? ORDER BY rid LIMIT ?";
@@ -426,9 +428,11 @@ int64_t MtCursor::recordCount()
         for (size_t i = 0; i < batch.size(); ++i)
             count += accepts(batch.images.data() + i * size) ? 1 : 0;
         if (batch.size() < kLargestBatch)
-            return count;
+            break;
         after = batch.rids.back();
     }
+    filteredCount_ = {true, file_->generation(), count};
+    return count;
 }
 
 // ---- filtering -------------------------------------------------------------
@@ -437,6 +441,7 @@ void MtCursor::setFilterCallbacks(MtFilterCallback event, void *eventContext, Mt
                                   void *exprContext)
 {
     requireOpen();
+    filteredCount_.valid = false;
     eventTest_ = event;
     eventContext_ = eventContext;
     exprTest_ = expr;
@@ -446,6 +451,7 @@ void MtCursor::setFilterCallbacks(MtFilterCallback event, void *eventContext, Mt
 void MtCursor::selectFilters(bool useEvent, bool useExpression)
 {
     requireOpen();
+    filteredCount_.valid = false;
     useEvent_ = useEvent;
     useExpr_ = useExpression;
 }
@@ -453,6 +459,7 @@ void MtCursor::selectFilters(bool useEvent, bool useExpression)
 void MtCursor::enableFilter(bool on)
 {
     requireOpen();
+    filteredCount_.valid = false;
     filterOn_ = on;
 }
 

@@ -128,6 +128,14 @@ private:
     void *eventContext_ = nullptr, *exprContext_ = nullptr;
     bool useEvent_ = false, useExpr_ = false, filterOn_ = false;
     std::vector<uint8_t> candidate_;   // what a callback sees
+    // The last filtered count, kept while neither the file nor the filter
+    // has changed; this handle's own deletes keep it up to date, so a loop
+    // that counts and deletes does not scan the table each time.
+    struct {
+        bool valid = false;
+        uint64_t generation = 0;
+        int64_t count = 0;
+    } filteredCount_;
 
     std::map<int32_t, int64_t> bookmarks_;
     int32_t nextBookmark_ = 1;

@@ -187,6 +187,45 @@ TEST_F(Filter, DeleteMovesWithinTheFilteredView)
     EXPECT_EQ(MtRecordCount(t), 2);
 }
 
+// A count is remembered between calls; whatever changes the file or the
+// filter must show in the next count, exactly as a fresh handle counts.
+TEST_F(Filter, CountStaysExactAcrossChanges)
+{
+    filter(0, 1);  // Anzahl <= 5
+    ASSERT_EQ(MtRecordCount(t), 5);
+    Table fresh;
+    ASSERT_EQ(fresh.open(path), MT_OPEN_OK);
+    ASSERT_GE(MtSetFilterCallbacks(fresh, nullptr, nullptr, RecordTest::call, &small), 0);
+    ASSERT_GE(MtSelectFilters(fresh, 0, 1), 0);
+    ASSERT_GE(MtEnableFilter(fresh, 1), 0);
+    Table other;
+    ASSERT_EQ(other.open(path), MT_OPEN_OK);
+
+    const struct {
+        const char *change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"own delete of a shown record", [&] { MtFirst(t); ASSERT_GE(MtDelete(t), 0); }},
+        {"own delete of a record the filter hides", [&] {
+             ASSERT_GE(MtGotoRecNo(t, rows[6]), 0);  // Anzahl 7
+             ASSERT_GE(MtDelete(t), 0);
+         }},
+        {"another handle's delete", [&] { ASSERT_GE(MtGotoRecNo(other, rows[2]), 0); ASSERT_GE(MtDelete(other), 0); }},
+        {"another handle's insert", [&] { other.insert({null, "f20", "City", 0.5, 2}); }},
+        {"own insert", [&] { t.insert({null, "f21", "City", 0.5, 3}); }},
+        {"own update out of the view", [&] { MtFirst(t); ASSERT_TRUE(t.update({{fAnzahl, Value(9)}})); }},
+        {"the filter switched off and on", [&] { filter(0, 1, 0); filter(0, 1, 1); }},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        MtRecordCount(t);  // remember a count before the change
+        c.apply();
+        EXPECT_EQ(MtRecordCount(t), MtRecordCount(fresh));
+    }
+    // Anzahl 2, 4, 5 and the two inserted; the update moved one out.
+    EXPECT_EQ(MtRecordCount(t), 4);
+}
+
 TEST_F(Filter, KeySearchMatchesOnlyAcceptedRecords)
 {
     filter(1, 0);
