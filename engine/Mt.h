@@ -166,7 +166,10 @@ int MtGotoRecNo(MtHandle h, int32_t recNo);
 /* (47) Identity of the current record (equal to its record number). */
 int32_t MtRecordId(MtHandle h);
 /* (22) Number of records; with filtering on, of those the enabled
- * callbacks accept. */
+ * callbacks accept.  A filtered count is remembered until the file changes
+ * (the handle's own deletes keep it exact) or the filter is set again
+ * (MtSetFilterCallbacks, MtSelectFilters, MtEnableFilter), so a callback must
+ * answer from the record and the filter's settings alone. */
 int32_t MtRecordCount(MtHandle h);
 
 /* ---- bookmarks ---------------------------------------------------------- */
