@@ -1,0 +1,106 @@
+#include "framework/Component.h"
+
+#include "framework/Exceptions.h"
+#include "framework/Messages.h"
+#include "text/Cp1252.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isIdentifier(std::string_view name)
+{
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (name.empty() || !letter(name[0]))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
+}
+
+void erase(std::vector<TComponent *> &list, TComponent *item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+} // namespace
+
+TComponent::TComponent(TComponent *owner)
+{
+    if (owner)
+        owner->insertComponent(this);
+}
+
+TComponent::~TComponent()
+{
+    FDestroying = true;
+    // Those that asked are told first, while this object's list of owned
+    // components is still whole.
+    while (!FFreeNotifies.empty()) {
+        TComponent *other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        erase(other->FFreeNotifies, this);
+        other->Notification(this, TOperation::opRemove);
+    }
+    while (!FComponents.empty())
+        delete FComponents.back(); // removes itself from the list
+    if (FOwner)
+        FOwner->removeComponent(this);
+}
+
+void TComponent::SetName(std::string_view name)
+{
+    if (name == FName)
+        return;
+    if (!name.empty() && !isIdentifier(name))
+        throw Exception(FormatMessage(Messages().invalidComponentName, {name}));
+    if (!name.empty() && FOwner) {
+        TComponent *same = FOwner->FindComponent(name);
+        if (same && same != this)
+            throw Exception(FormatMessage(Messages().duplicateComponentName, {name}));
+    }
+    FName = name;
+}
+
+TComponent *TComponent::FindComponent(std::string_view name) const
+{
+    if (name.empty())
+        return nullptr;
+    for (TComponent *component : FComponents)
+        if (cp1252::equalFolded(component->FName, name))
+            return component;
+    return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent *component)
+{
+    if (!component || component == this)
+        return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end()) {
+        FFreeNotifies.push_back(component);
+        component->FFreeNotifies.push_back(this);
+    }
+}
+
+void TComponent::RemoveFreeNotification(TComponent *component)
+{
+    if (!component)
+        return;
+    erase(FFreeNotifies, component);
+    erase(component->FFreeNotifies, this);
+}
+
+void TComponent::Notification(TComponent *, TOperation) {}
+
+void TComponent::insertComponent(TComponent *component)
+{
+    component->FOwner = this;
+    FComponents.push_back(component);
+    Notification(component, TOperation::opInsert);
+}
+
+void TComponent::removeComponent(TComponent *component)
+{
+    erase(FComponents, component);
+    component->FOwner = nullptr;
+    Notification(component, TOperation::opRemove);
+}

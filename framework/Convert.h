@@ -1,0 +1,114 @@
+// Numbers, dates and times: the currency type, date-time arithmetic and the
+// conversions from text.
+//
+// A date-time is a double: days since 1899-12-30, the fraction being the time
+// of day.  Before that day the whole part still names the day and the fraction
+// still counts forward from that day's midnight: -1.25 is 1899-12-29 06:00.
+// So a value splits as day = trunc(v), time = |v - day|.
+//
+// Every StrTo function reads the whole text (blanks around it allowed) with the
+// given settings, the global FormatSettings by default, and raises
+// EConvertError naming the text when it does not convert.
+#pragma once
+
+#include "framework/FormatSettings.h"
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using TDateTime = double;
+
+// An amount as a whole number of ten-thousandths.
+struct Currency {
+    int64_t value = 0;
+
+    static constexpr int64_t kScale = 10000;
+    // The nearest amount, halves away from zero; EConvertError when the number
+    // is not finite or beyond the range.
+    static Currency FromDouble(double amount);
+    double ToDouble() const { return static_cast<double>(value) / kScale; }
+
+    auto operator<=>(const Currency &) const = default;
+};
+
+// ---- Calendar ---------------------------------------------------------------
+
+struct CivilDate {
+    int year;
+    int month; // 1..12
+    int day;   // 1..31
+};
+
+// Day number (days since 1899-12-30, proleptic Gregorian calendar) of a date
+// and back.  daysFromCivil does not check the date.
+int64_t daysFromCivil(CivilDate date);
+CivilDate civilFromDays(int64_t days);
+// Years 1 to 9999 only.
+bool isValidDate(CivilDate date);
+bool IsLeapYear(int year);
+
+// Joins a day number and the milliseconds since that day's midnight by the
+// convention above.
+TDateTime JoinDateTime(int64_t days, int64_t millisecondsOfDay);
+// The day number and the milliseconds since its midnight, to the nearest
+// millisecond (a value that rounds up to midnight moves to the next day).
+// False when the value is not finite or outside the years 1 to 9999.
+bool SplitDateTime(TDateTime value, int64_t &days, int64_t &milliseconds);
+
+// EConvertError for a date or time that does not exist.
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
+bool TryEncodeDate(int year, int month, int day, TDateTime &result);
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime &result);
+void DecodeDate(TDateTime value, int &year, int &month, int &day);
+void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &millisecond);
+// 1 = Sunday ... 7 = Saturday.
+int DayOfWeek(TDateTime value);
+
+// ---- From text --------------------------------------------------------------
+
+// Decimal, optional sign; 32 or 64 bits.
+int32_t StrToInt(std::string_view text);
+int64_t StrToInt64(std::string_view text);
+bool TryStrToInt(std::string_view text, int32_t &result);
+bool TryStrToInt64(std::string_view text, int64_t &result);
+
+// Optional sign, digits with the settings' decimal separator, optional
+// exponent.  No thousand separators, no NaN or infinity.
+double StrToFloat(std::string_view text, const TFormatSettings &settings = FormatSettings);
+bool TryStrToFloat(std::string_view text, double &result,
+                   const TFormatSettings &settings = FormatSettings);
+
+// As StrToFloat, read exactly as decimal text and rounded to four decimals,
+// halves away from zero.
+Currency StrToCurr(std::string_view text, const TFormatSettings &settings = FormatSettings);
+bool TryStrToCurr(std::string_view text, Currency &result,
+                  const TFormatSettings &settings = FormatSettings);
+
+// A date in the order of ShortDateFormat (day, month, year for German
+// settings), parts separated by DateSeparator.  The year may be left out (the
+// current year) or given with two digits (00-49 are 2000-2049, 50-99 are
+// 1950-1999).
+TDateTime StrToDate(std::string_view text, const TFormatSettings &settings = FormatSettings);
+bool TryStrToDate(std::string_view text, TDateTime &result,
+                  const TFormatSettings &settings = FormatSettings);
+
+// Hours[:minutes[:seconds[.milliseconds]]] with the settings' time separator,
+// and an optional AM or PM (or the settings' own strings).  Blanks before each
+// number are skipped.  Hours above 23 (above 12 with AM or PM), minutes or
+// seconds above 59 fail.  The date part of the result is zero.
+TDateTime StrToTime(std::string_view text, const TFormatSettings &settings = FormatSettings);
+bool TryStrToTime(std::string_view text, TDateTime &result,
+                  const TFormatSettings &settings = FormatSettings);
+
+// A date, a time, or a date followed by blanks and a time.
+TDateTime StrToDateTime(std::string_view text, const TFormatSettings &settings = FormatSettings);
+bool TryStrToDateTime(std::string_view text, TDateTime &result,
+                      const TFormatSettings &settings = FormatSettings);
+
+// "True" or "False" without regard to letter case, or a number (anything but
+// zero is true).  Answers false when the text is neither.
+bool TryStrToBool(std::string_view text, bool &result,
+                  const TFormatSettings &settings = FormatSettings);
