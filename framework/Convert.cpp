@@ -11,6 +11,8 @@
 
 namespace {
 
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Day numbers of 0001-01-01 and 10000-01-01.
 constexpr int64_t kFirstDay = -693593;
 constexpr int64_t kEndDay = 2958466;
@@ -177,7 +179,7 @@ std::string dateOrder(std::string_view format)
 {
     std::string order;
     for (char c : format) {
-        char upper = cp1252::foldCase(c);
+        char upper = upperAscii(c);
         if ((upper == 'D' || upper == 'M' || upper == 'Y') && order.find(upper) == std::string::npos)
             order += upper;
     }

@@ -9,6 +9,8 @@
 
 namespace {
 
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // ---- Numbers ----------------------------------------------------------------
 
 // A number as the digits before and after its decimal point.
@@ -263,7 +265,7 @@ std::string padded(int value, size_t width)
 size_t runLength(std::string_view format, size_t at, char upper)
 {
     size_t end = at;
-    while (end < format.size() && cp1252::foldCase(format[end]) == upper)
+    while (end < format.size() && upperAscii(format[end]) == upper)
         ++end;
     return end - at;
 }
@@ -314,7 +316,7 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
     bool afterHour = false;
     for (size_t i = 0; i < format.size();) {
         char c = format[i];
-        char upper = cp1252::foldCase(c);
+        char upper = upperAscii(c);
         if (c == '"' || c == '\'') {
             size_t close = format.find(c, i + 1);
             size_t end = close == std::string_view::npos ? format.size() : close;

@@ -10,67 +10,6 @@
 
 namespace {
 
-using mti::CivilDate;
-
-TEST(CivilDays, KnownDays)
-{
-    struct Case {
-        CivilDate date;
-        int64_t days;
-    } cases[] = {
-        {{1899, 12, 30}, 0},      {{1899, 12, 31}, 1},      {{1900, 1, 1}, 2},
-        {{1899, 12, 29}, -1},     {{1899, 1, 1}, -363},     {{1800, 1, 1}, -36522},
-        {{1900, 3, 1}, 61},       {{2000, 2, 29}, 36585},   {{2100, 3, 1}, 73110},
-        {{1600, 2, 29}, -109512}, {{1582, 10, 15}, -115858}, {{1, 1, 1}, -693593},
-        {{9999, 12, 31}, 2958465},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.date.year) + "-" + std::to_string(c.date.month) + "-" +
-                     std::to_string(c.date.day));
-        EXPECT_EQ(mti::daysFromCivil(c.date), c.days);
-        CivilDate back = mti::civilFromDays(c.days);
-        EXPECT_EQ(back.year, c.date.year);
-        EXPECT_EQ(back.month, c.date.month);
-        EXPECT_EQ(back.day, c.date.day);
-    }
-}
-
-// Walking every day from year 1 to 9999 checks month ends and leap days in
-// both directions at once: each day is the one after its predecessor.
-TEST(CivilDays, EveryDayFollowsItsPredecessor)
-{
-    CivilDate previous = mti::civilFromDays(-693593);
-    ASSERT_EQ(previous.year, 1);
-    for (int64_t days = -693592; days <= 2958465; ++days) {
-        CivilDate date = mti::civilFromDays(days);
-        ASSERT_TRUE(mti::isValidDate(date)) << days;
-        bool sameMonth = date.year == previous.year && date.month == previous.month &&
-                         date.day == previous.day + 1;
-        bool nextMonth = date.day == 1 && ((date.year == previous.year && date.month == previous.month + 1) ||
-                                           (date.year == previous.year + 1 && date.month == 1 &&
-                                            previous.month == 12));
-        ASSERT_TRUE(sameMonth || nextMonth) << days;
-        if (nextMonth) { // the day before the 1st is its month's last day
-            ASSERT_FALSE(mti::isValidDate({previous.year, previous.month, previous.day + 1})) << days;
-        }
-        ASSERT_EQ(mti::daysFromCivil(date), days);
-        previous = date;
-    }
-}
-
-TEST(CivilDays, ValidDates)
-{
-    EXPECT_TRUE(mti::isValidDate({2000, 2, 29}));
-    EXPECT_TRUE(mti::isValidDate({2024, 2, 29}));
-    EXPECT_FALSE(mti::isValidDate({1900, 2, 29}));
-    EXPECT_FALSE(mti::isValidDate({2023, 2, 29}));
-    EXPECT_FALSE(mti::isValidDate({2024, 4, 31}));
-    EXPECT_FALSE(mti::isValidDate({2024, 13, 1}));
-    EXPECT_FALSE(mti::isValidDate({2024, 0, 1}));
-    EXPECT_FALSE(mti::isValidDate({2024, 1, 0}));
-    EXPECT_FALSE(mti::isValidDate({0, 1, 1}));
-}
-
 std::string reason(void (*parse)(std::string_view), std::string_view text)
 {
     try {

@@ -1,5 +1,6 @@
 #include "tools/mti/Values.h"
 
+#include "framework/Convert.h"
 #include "text/Cp1252.h"
 #include "tools/mti/Error.h"
 
@@ -57,52 +58,7 @@ int parseTimeOfDay(std::string_view text)
     return (hours * 60 + minutes) * 60 + seconds;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
 } // namespace
-
-// The day count of the proleptic Gregorian calendar, by eras of 400 years
-// (146097 days), with years starting on 1 March so that the leap day is last.
-int64_t daysFromCivil(CivilDate date)
-{
-    int64_t year = date.year - (date.month <= 2 ? 1 : 0);
-    int64_t era = (year >= 0 ? year : year - 399) / 400;
-    int64_t yearOfEra = year - era * 400;
-    int64_t dayOfYear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    // era * 146097 + dayOfEra counts from 0000-03-01; 693899 days lie
-    // between that and 1899-12-30.
-    return era * 146097 + dayOfEra - 693899;
-}
-
-CivilDate civilFromDays(int64_t days)
-{
-    days += 693899;
-    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    int64_t dayOfEra = days - era * 146097;
-    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-    int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    return {static_cast<int>(year), month, day};
-}
-
-bool isValidDate(CivilDate date)
-{
-    static const int monthLength[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (date.year < 1 || date.year > 9999 || date.month < 1 || date.month > 12 || date.day < 1)
-        return false;
-    int length = monthLength[date.month - 1] + (date.month == 2 && isLeapYear(date.year) ? 1 : 0);
-    return date.day <= length;
-}
-
-double joinDateTime(int64_t days, int secondsOfDay)
-{
-    double time = static_cast<double>(secondsOfDay) / kSecondsPerDay;
-    return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
-}
 
 int32_t parseInteger(std::string_view text)
 {
@@ -175,7 +131,7 @@ double parseDateTime(std::string_view text)
 {
     bool hasDate = text.size() >= 10 && text[4] == '-' && text[7] == '-';
     if (!hasDate)
-        return joinDateTime(0, parseTimeOfDay(text));
+        return JoinDateTime(0, int64_t{parseTimeOfDay(text)} * 1000);
 
     CivilDate date{digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)};
     if (date.year < 0 || date.month < 0 || date.day < 0)
@@ -188,7 +144,7 @@ double parseDateTime(std::string_view text)
     }
     if (!isValidDate(date))
         throw ValueError("is not a valid date");
-    return joinDateTime(daysFromCivil(date), seconds);
+    return JoinDateTime(daysFromCivil(date), int64_t{seconds} * 1000);
 }
 
 bool parseBoolean(std::string_view text)
