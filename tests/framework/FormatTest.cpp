@@ -1,4 +1,5 @@
 #include "framework/Format.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,83 @@ TEST(FormatFloat, EmptyFormatAndNonFinite)
     EXPECT_EQ(FormatFloat("", 0.1, German), "0,1");
     EXPECT_EQ(FormatFloat("0.00", std::numeric_limits<double>::infinity(), German), "INF");
     EXPECT_EQ(FormatFloat("0.00", std::nan(""), German), "NAN");
+}
+
+TEST(FormatCurr, SameRulesOnExactAmounts)
+{
+    EXPECT_EQ(FormatCurr("0.00## DM", Currency{1250}, German), "0,125 DM");
+    EXPECT_EQ(FormatCurr("0.0000 DM", Currency{1000}, German), "0,1000 DM");
+    EXPECT_EQ(FormatCurr("0.00", Currency{26750}, German), "2,68");
+    EXPECT_EQ(FormatCurr("#,##0.00", Currency{-9223372036854775807 - 1}, German),
+              "-922.337.203.685.477,58");
+    EXPECT_EQ(CurrToStr(Currency{-1500}, German), "-0,15");
+    EXPECT_EQ(CurrToStr(Currency{120000}, German), "12");
+}
+
+TEST(FloatToStr, FifteenDigitsAndExponents)
+{
+    EXPECT_EQ(FloatToStr(0.1, German), "0,1");
+    EXPECT_EQ(FloatToStr(1.0 / 3, German), "0,333333333333333");
+    EXPECT_EQ(FloatToStr(-2.5, English), "-2.5");
+    EXPECT_EQ(FloatToStr(1e20, German), "1E20");
+    EXPECT_EQ(FloatToStr(1.5e-7, German), "1,5E-7");
+    EXPECT_EQ(FloatToStr(123456, German), "123456");
+}
+
+class FormatDateTimeTest : public ::testing::Test {
+protected:
+    // Tuesday, 24 December 2024, 18:05:09.042
+    const TDateTime evening = EncodeDate(2024, 12, 24) + EncodeTime(18, 5, 9, 42);
+};
+
+TEST_F(FormatDateTimeTest, Patterns)
+{
+    struct Case {
+        const char *format;
+        const char *german;
+    } cases[] = {
+        {"hh:mm", "18:05"},          // m after h is the minute
+        {"h:n:s", "18:5:9"},
+        {"hh:nn:ss.zzz", "18:05:09.042"},
+        {"dd/mm/yyyy", "24.12.2024"}, // the settings' separators
+        {"d.m.yy", "24.12.24"},
+        {"dddd", "Dienstag"},
+        {"ddd, d. mmm", "Di, 24. Dez"},
+        {"ddddd", "24.12.2024"},
+        {"dddddd", "Dienstag, 24. Dezember 2024"},
+        {"c", "24.12.2024 18:05:09"},
+        {"t", "18:05"},
+        {"tt", "18:05:09"},
+        {"\"Uhr\" hh 'h'", "Uhr 18 h"},
+        {"HH:MM", "18:05"},
+        {"hh:mm am/pm", "06:05 pm"},
+        {"hh AMPM", "06 PM"},
+        {"h a/p", "6 p"},
+        {"yyyy-mm-dd", "2024-12-24"},
+        {"", "24.12.2024 18:05:09"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatDateTime(c.format, evening, German), c.german) << c.format;
+}
+
+TEST_F(FormatDateTimeTest, NamesAndTwelveHourClockInSettings)
+{
+    EXPECT_EQ(testsupport::u(FormatDateTime("d. mmmm yyyy", EncodeDate(2024, 3, 1), German)), "1. März 2024");
+    EXPECT_EQ(FormatDateTime("c", evening, English), "12/24/2024 6:05:09 PM");
+    EXPECT_EQ(FormatDateTime("t", EncodeTime(0, 30, 0, 0), English), "12:30 AM");
+    EXPECT_EQ(FormatDateTime("dddd, mmmm d", evening, English), "Tuesday, December 24");
+}
+
+TEST_F(FormatDateTimeTest, TimesAndDatesAlone)
+{
+    EXPECT_EQ(FormatDateTime("hh:mm", EncodeTime(9, 5, 0, 0), German), "09:05");
+    EXPECT_EQ(DateTimeToStr(EncodeTime(9, 5, 0, 0), German), "09:05:00");        // day zero
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 12, 24), German), "24.12.2024");    // midnight
+    EXPECT_EQ(DateTimeToStr(-1.25, German), "29.12.1899 06:00:00");
+    EXPECT_EQ(FormatDateTime("hh:mm", 1.0 - 0.4 / 86400000, German), "00:00"); // rounds up to midnight
+    // A value no calendar holds is shown as its number, not a made-up date.
+    EXPECT_EQ(FormatDateTime("dd.mm.yyyy", 1e12, German), "1000000000000");
+    EXPECT_EQ(FormatDateTime("hh:mm", std::nan(""), German), "NAN");
 }
 
 } // namespace
