@@ -13,11 +13,18 @@
 #include <functional>
 #include <string>
 
-// The buttons of a message box and the one that was chosen.
-enum TMsgBoxButtons { MB_OK = 0, MB_OKCANCEL = 1, MB_YESNO = 4 };
-enum TMsgBoxIcon { MB_ICONNONE = 0, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20,
-                   MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40 };
-enum TMsgBoxResult { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+// The flags of a message box (buttons | icon) and the answers it gives.
+constexpr int MB_OK = 0;
+constexpr int MB_OKCANCEL = 1;
+constexpr int MB_YESNO = 4;
+constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONQUESTION = 0x20;
+constexpr int MB_ICONWARNING = 0x30;
+constexpr int MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 class TApplication : public TComponent {
 public:

@@ -41,10 +41,15 @@ TComponent::~TComponent()
         erase(other->FFreeNotifies, this);
         other->Notification(this, TOperation::opRemove);
     }
-    while (!FComponents.empty())
-        delete FComponents.back(); // removes itself from the list
+    DestroyComponents();
     if (FOwner)
         FOwner->removeComponent(this);
+}
+
+void TComponent::DestroyComponents()
+{
+    while (!FComponents.empty())
+        delete FComponents.back(); // removes itself from the list
 }
 
 void TComponent::SetName(std::string_view name)

@@ -40,6 +40,12 @@ public:
     void FreeNotification(TComponent *component);
     void RemoveFreeNotification(TComponent *component);
 
+    // Destroys every owned component now, the last created first.  The
+    // destructor of TComponent does this anyway, but by then a derived class
+    // no longer hears of it; one that must (to drop its pointers) calls this
+    // from its own destructor.
+    void DestroyComponents();
+
     // True from the start of the destructor of TComponent on.
     bool Destroying() const { return FDestroying; }
 
