@@ -5,6 +5,7 @@
 #include "text/Cp1252.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -423,6 +424,55 @@ int DayOfWeek(TDateTime value)
     SplitDateTime(value, days, ms);
     // Day 0, 1899-12-30, was a Saturday.
     return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
+}
+
+TDateTime Now()
+{
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    if (ms < 0)
+        ms += 1000;
+    int64_t days = daysFromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+    return JoinDateTime(days, ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + ms);
+}
+
+bool TryDateTimeToTimeStamp(TDateTime value, TTimeStamp &result)
+{
+    int64_t days = 0, ms = 0;
+    if (!SplitDateTime(value, days, ms))
+        return false;
+    result.Date = static_cast<int32_t>(days + kDateDelta);
+    result.Time = static_cast<int32_t>(ms);
+    return true;
+}
+
+TDateTime TimeStampToDateTime(const TTimeStamp &stamp)
+{
+    return JoinDateTime(int64_t{stamp.Date} - kDateDelta, stamp.Time);
+}
+
+double TimeStampToMSecs(const TTimeStamp &stamp)
+{
+    return static_cast<double>(stamp.Date) * kMillisecondsPerDay + stamp.Time;
+}
+
+bool TryMSecsToTimeStamp(double milliseconds, TTimeStamp &result)
+{
+    if (!std::isfinite(milliseconds))
+        return false;
+    double whole = std::round(milliseconds);
+    // Day numbers 1 (0001-01-01) to the last day of 9999.
+    if (whole < static_cast<double>(kMillisecondsPerDay) ||
+        whole >= static_cast<double>((kEndDay + kDateDelta) * kMillisecondsPerDay))
+        return false;
+    int64_t count = static_cast<int64_t>(whole);
+    result.Date = static_cast<int32_t>(count / kMillisecondsPerDay);
+    result.Time = static_cast<int32_t>(count % kMillisecondsPerDay);
+    return true;
 }
 
 // ---- From text --------------------------------------------------------------

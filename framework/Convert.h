@@ -67,6 +67,26 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &milli
 // 1 = Sunday ... 7 = Saturday.
 int DayOfWeek(TDateTime value);
 
+// The local date and time of the machine, to the millisecond.
+TDateTime Now();
+
+// The forms in which field objects exchange dates and times: a day number
+// counted from 0001-01-01 as day 1 (so 1899-12-30 is kDateDelta) and the
+// milliseconds since that day's midnight; or both as one count of
+// milliseconds, Date * 86400000 + Time.
+constexpr int32_t kDateDelta = 693594;
+struct TTimeStamp {
+    int32_t Time = 0; // milliseconds since midnight
+    int32_t Date = 0; // day number, 1 = 0001-01-01
+};
+// False when the value has no such form (not finite, outside the years 1 to
+// 9999).
+bool TryDateTimeToTimeStamp(TDateTime value, TTimeStamp &result);
+TDateTime TimeStampToDateTime(const TTimeStamp &stamp);
+double TimeStampToMSecs(const TTimeStamp &stamp);
+// False for a count that is not finite or outside the years 1 to 9999.
+bool TryMSecsToTimeStamp(double milliseconds, TTimeStamp &result);
+
 // ---- From text --------------------------------------------------------------
 
 // Decimal, optional sign; 32 or 64 bits.

@@ -128,6 +128,40 @@ TEST(DateTime, DayOfWeekStartsOnSunday)
     EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 24)), 1);  // before day zero: a Sunday
 }
 
+TEST(DateTime, TimeStampsOfFieldValues)
+{
+    TTimeStamp stamp;
+    ASSERT_TRUE(TryDateTimeToTimeStamp(-1.25, stamp));
+    EXPECT_EQ(stamp.Date, 693593);
+    EXPECT_EQ(stamp.Time, 6 * 3600000);
+    EXPECT_EQ(TimeStampToDateTime(stamp), -1.25);
+    EXPECT_EQ(TimeStampToMSecs(stamp), 693593.0 * 86400000 + 6 * 3600000);
+
+    ASSERT_TRUE(TryDateTimeToTimeStamp(EncodeTime(8, 30, 0, 0), stamp)); // a time alone lies on day zero
+    EXPECT_EQ(stamp.Date, 693594);
+    EXPECT_EQ(stamp.Time, 30600000);
+
+    TTimeStamp back;
+    ASSERT_TRUE(TryMSecsToTimeStamp(TimeStampToMSecs({123, 739000}), back));
+    EXPECT_EQ(back.Date, 739000);
+    EXPECT_EQ(back.Time, 123);
+    EXPECT_FALSE(TryMSecsToTimeStamp(0, back)); // day 0 does not exist
+    EXPECT_FALSE(TryMSecsToTimeStamp(std::nan(""), back));
+    EXPECT_FALSE(TryDateTimeToTimeStamp(3e6, stamp));
+}
+
+TEST(DateTime, NowIsTheLocalClock)
+{
+    std::time_t before = std::time(nullptr);
+    TDateTime now = Now();
+    std::tm local{};
+    localtime_r(&before, &local);
+    TDateTime expected = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+                         EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
+    EXPECT_GE(now, expected);
+    EXPECT_LT(now - expected, 5.0 / 86400); // the same moment, give or take a few seconds
+}
+
 TEST(StrToInt, AcceptsDecimalWholeNumbersOnly)
 {
     struct Case {
