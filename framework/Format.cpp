@@ -232,7 +232,8 @@ std::string formatDigits(std::string_view format, const DigitText &value,
         roundDigits(z, static_cast<size_t>(zero.maxDecimals));
         return render(zero, z, false, settings);
     }
-    if (value.negative && sections.size() >= 2 && !sections[1].empty()) {
+    // A negative number that rounds to zero is zero, not a negative one.
+    if (value.negative && !rounded.isZero() && sections.size() >= 2 && !sections[1].empty()) {
         Section negative = analyse(sections[1]);
         DigitText n = value;
         roundDigits(n, static_cast<size_t>(negative.maxDecimals));
