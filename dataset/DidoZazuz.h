@@ -1,0 +1,165 @@
+// TDidoZazuz: one engine table file as a record cursor of the dataset
+// framework.  TDataSet owns the window of buffers, the states, the fields and
+// the events; this class supplies what only the engine can: opening and
+// closing the table, its field definitions, the layout of a record buffer,
+// fetching records, record numbers, the record count and bookmarks.
+//
+// A record buffer (FBufferSize bytes, zero-filled when allocated):
+//
+//   0                 the engine's record image (FImageSize bytes)
+//   FImageSize        one spare byte
+//   FCalcOffset       calculated and lookup fields: per field a not-null byte
+//                     and its value in the framework's form
+//   FInfoOffset       record number (int32, -1 in a new record), lock state
+//                     (1 byte: 0 free, 1 locked, 2 deleted), bookmark flag
+//                     (1 byte), two spare bytes
+//   FBookmarkOffset   bookmark data: two int32 words
+//
+// Bookmark data holds the record's identity twice.  A bookmark handed to the
+// application keeps the identity in the first word and an engine bookmark in
+// the second; everything asked of the engine about a bookmark uses the second
+// word, and two bookmarks are the same when their first words are.
+//
+// Every engine failure becomes EDidoZazuzError with the engine's error text
+// (the text of the call that failed: the engine clears it at every call), or
+// "Unexpected internal DidoZazuz data handling error" when it has none.
+#pragma once
+
+#include "dataset/Exceptions.h"
+#include "engine/Mt.h"
+#include "framework/DataSet.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+class TDidoZazuz : public TDataSet {
+public:
+    explicit TDidoZazuz(TComponent *owner = nullptr);
+    ~TDidoZazuz() override;
+
+    // ---- Published properties ----------------------------------------------------
+    const std::string &TableName() const { return FTableName; }
+    // Refused while open.  A name that names no file, or a file without a
+    // table extension, draws a warning box and is stored all the same.
+    void SetTableName(const std::string &value);
+    bool ReadOnly() const { return FReadOnly; }
+    // Refused while open.
+    void SetReadOnly(bool value);
+    const std::string &About() const { return FAbout; }
+    void SetAbout(std::string value) { FAbout = std::move(value); }
+    // The engine's active index while open, "" while closed.
+    std::string IndexName() const;
+    // Selects the named index and moves to the first record in its order.
+    // While the component is loaded the name is kept for AfterLoad.
+    void SetIndexName(const std::string &value);
+
+    void AfterLoad() override;
+
+    // ---- Framework operations the application calls ------------------------------
+    int RecordNumber() override;
+    void SetRecordNumber(int value) override;
+    TBookmark NewBookmark() override;
+    void DisposeBookmark(TBookmark &bookmark) override;
+    bool IsBookmarkValid(const TBookmark &bookmark) override;
+    int SameBookmark(const TBookmark &a, const TBookmark &b) override;
+    bool CopyActiveRecord(void *target) override;
+    TVariant OldFieldValue(TDataSetState state, const TField &field) override;
+    bool FetchFieldValue(const TField &field, void *target) override;
+    void PutFieldValue(TField &field, const void *value) override;
+
+    // The engine handle, held from construction to destruction.
+    MtHandle Handle() const { return FHandle; }
+    // Size in bytes of every record buffer of the open table.
+    int BufferSize() const { return FBufferSize; }
+
+protected:
+    void ClearCalculated(TRecordBuffer buffer) override;
+    bool Modifiable() override;
+    int CountRecords() override;
+    void LockForEdit() override;
+
+    TRecordBuffer NewRecordBuffer() override;
+    void DisposeRecordBuffer(TRecordBuffer buffer) override;
+    void ReadBookmarkData(TRecordBuffer buffer, void *target) override;
+    void WriteBookmarkData(TRecordBuffer buffer, const void *source) override;
+    TBookmarkFlag ReadBookmarkFlag(TRecordBuffer buffer) override;
+    void WriteBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
+    TGetResult FetchRecord(TRecordBuffer buffer, TGetMode mode) override;
+    int EngineRecordSize() override;
+    void StoreNewRecord(TRecordBuffer buffer, bool append) override;
+    void CloseTable() override;
+    void DeleteCurrentRecord() override;
+    void MoveToStart() override;
+    void MoveToEnd() override;
+    void GoToBookmarkData(const void *bookmark) override;
+    void ReportException(std::exception_ptr error) override;
+    void LoadFieldDefs() override;
+    void BlankRecord(TRecordBuffer buffer) override;
+    void OpenTable() override;
+    void PostRecord() override;
+    void PositionOnRecord(TRecordBuffer buffer) override;
+    bool TableIsOpen() override { return FCursorOpen; }
+
+    // The buffer field values are read from and written to in the current
+    // state; nullptr when there is none.
+    TRecordBuffer StateBuffer() const;
+
+    // Raises EDidoZazuzError.  Without a cause, or when the cause is the
+    // engine's own failure, the text is the engine's last error text or the
+    // fallback; any other cause (a handler that raised inside an engine step)
+    // keeps its own message.
+    [[noreturn]] void RaiseEngineError(std::exception_ptr cause = nullptr) const;
+
+private:
+    // Where the engine stands relative to the next fetch: after MtFirst the
+    // first record is current but not yet fetched, after MtLast the last.
+    enum TEdge { edgeNone, edgeStart, edgeEnd };
+
+    // Offset, engine size and type letter of one engine field, read at open.
+    struct TEngineField {
+        int offset;
+        int size;
+        char type;
+    };
+
+    MtHandle FHandle = nullptr;
+    std::string FTableName;
+    bool FReadOnly = false;
+    std::string FAbout;
+    std::string FPendingIndexName;
+
+    bool FCursorOpen = false;
+    bool FWritable = false;
+    TEdge FEdge = edgeNone;
+
+    // Buffer geometry of the open period.
+    int FImageSize = 0;
+    int FCalcOffset = 0;
+    int FInfoOffset = 0;
+    int FBookmarkOffset = 0;
+    int FBufferSize = 0;
+    std::vector<TEngineField> FEngineFields;
+
+    TRecordBuffer FOldValueBuffer = nullptr;
+
+    // Filtering: the candidate record of a record test and the key buffer of
+    // searches.  The engine calls the two record tests, registered at open,
+    // while its filtering is on.
+    std::vector<uint8_t> FFilterBuffer;
+    bool FEventFilterOn = false;
+    bool FExprFilterOn = false;
+    bool FFilterPending = false;
+
+    // Answers result, or raises the engine's error when it is negative.
+    int check(int result) const;
+    void ApplyFieldAttributes();
+    void ApplyPendingFilter();
+    static int EventFilterCallback(void *context, const void *image);
+    static int ExprFilterCallback(void *context, const void *image);
+    int filterFrame(const void *image, bool expression);
+
+    int32_t readInt32(const uint8_t *at) const;
+    const TEngineField &engineField(const TField &field) const;
+};

@@ -1,0 +1,136 @@
+#include "dataset/FieldConversion.h"
+
+#include "dataset/Exceptions.h"
+#include "framework/Convert.h"
+#include "framework/Messages.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+// Record images are little-endian; values are copied as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+TFieldType FieldTypeOfLetter(char letter)
+{
+    switch (letter) {
+    case 'A': return ftAutoInc;
+    case 'B': return ftBoolean;
+    case 'C': return ftCurrency;
+    case 'D': return ftDateTime;
+    case 'E': return ftFmtMemo;
+    case 'F':
+    case 'R': return ftFloat;
+    case 'G': return ftGraphic;
+    case 'I': return ftInteger;
+    case 'L': return ftBlob;
+    case 'M': return ftMemo;
+    case 'S': return ftString;
+    default: return ftUnknown;
+    }
+}
+
+void StoredDateTimeToField(double stored, TFieldType type, void *target)
+{
+    int64_t days = 0;
+    int64_t milliseconds = 0;
+    if (!SplitDateTime(stored, days, milliseconds))
+        throw EConvertError(FormatMessage(Messages().invalidDateTime, {std::to_string(stored)}));
+    int64_t dayNumber = days + kDayNumberOfDayZero;
+    if (type == ftDate) {
+        int32_t value = static_cast<int32_t>(dayNumber);
+        std::memcpy(target, &value, sizeof value);
+    } else if (type == ftTime) {
+        int32_t value = static_cast<int32_t>(milliseconds);
+        std::memcpy(target, &value, sizeof value);
+    } else {
+        double value = static_cast<double>(dayNumber * kMillisecondsPerDay + milliseconds);
+        std::memcpy(target, &value, sizeof value);
+    }
+}
+
+double FieldToStoredDateTime(TFieldType type, const void *source)
+{
+    int64_t dayNumber = 0;
+    int64_t milliseconds = 0;
+    if (type == ftDate || type == ftTime) {
+        int32_t value;
+        std::memcpy(&value, source, sizeof value);
+        if (type == ftDate)
+            dayNumber = value;
+        else {
+            dayNumber = kDayNumberOfDayZero;
+            milliseconds = value;
+        }
+    } else {
+        double value;
+        std::memcpy(&value, source, sizeof value);
+        value = std::round(value);
+        // Day numbers 1 to 3652059 are the years 1 to 9999.
+        constexpr double kLast = 3652060.0 * kMillisecondsPerDay;
+        if (std::isfinite(value) && value >= kMillisecondsPerDay && value < kLast) {
+            dayNumber = static_cast<int64_t>(value) / kMillisecondsPerDay;
+            milliseconds = static_cast<int64_t>(value) % kMillisecondsPerDay;
+        }
+    }
+    return JoinDateTime(dayNumber - kDayNumberOfDayZero, milliseconds);
+}
+
+namespace {
+
+template <class T> void put(uint8_t *to, T value) { std::memcpy(to, &value, sizeof value); }
+
+} // namespace
+
+void ConvertDefaultText(std::string_view text, char letter, int engineSize, uint8_t *notNull,
+                        uint8_t *value)
+{
+    *notNull = 0;
+    if (text.empty())
+        return;
+    switch (letter) {
+    case 'A':
+    case 'I':
+        put(value, StrToInt(text));
+        break;
+    case 'B': {
+        std::string upper(text);
+        for (char &c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        if (upper == "TRUE")
+            put(value, int16_t{1});
+        else if (upper == "FALSE")
+            put(value, int16_t{0});
+        else
+            throw EMTBError("'" + std::string(text) + "' is not valid data for a boolean field.");
+        break;
+    }
+    case 'C': {
+        std::string amount(text);
+        size_t dollar = amount.find('$');
+        if (dollar != std::string::npos)
+            amount.erase(dollar, 1);
+        put(value, StrToFloat(amount));
+        break;
+    }
+    case 'D':
+        put(value, StrToDateTime(text));
+        break;
+    case 'F':
+    case 'R':
+        put(value, StrToFloat(text));
+        break;
+    case 'S': {
+        size_t length = std::min(text.size(), static_cast<size_t>(std::max(engineSize - 1, 0)));
+        std::memcpy(value, text.data(), length);
+        value[length] = 0;
+        break;
+    }
+    default:
+        throw EMTBError("Unrecognized field type.");
+    }
+    *notNull = 1;
+}

@@ -1,0 +1,11 @@
+// The check a table name gets when it is assigned: the file must exist and
+// carry one of the table extensions.  Names are resolved as the engine
+// resolves them, so "Data\Telefon.mti" is found as data/telefon.mti.
+#pragma once
+
+#include <string>
+
+// True when name (Windows-1252) names an existing file whose extension, in
+// capitals, is ".MTI" or "._MT".  A relative name is taken from the current
+// directory.
+bool IsValidTableName(const std::string &name);
