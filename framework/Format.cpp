@@ -354,11 +354,9 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
                 formatParts(out, settings.ShortDateFormat, p, settings, depth + 1);
             else
                 formatParts(out, settings.LongDateFormat, p, settings, depth + 1);
-            run = std::min<size_t>(run, 6);
             afterHour = false;
             break;
         case 'M':
-            run = std::min<size_t>(run, 4);
             if (afterHour && run <= 2)
                 out += run == 1 ? std::to_string(p.minute) : twoDigits(p.minute);
             else if (run == 1)
@@ -376,7 +374,6 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
             afterHour = false;
             break;
         case 'H': {
-            run = std::min<size_t>(run, 2);
             int hour = p.hour;
             if (twelveHour) {
                 hour %= 12;
@@ -388,22 +385,18 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
             break;
         }
         case 'N':
-            run = std::min<size_t>(run, 2);
             out += run == 1 ? std::to_string(p.minute) : twoDigits(p.minute);
             afterHour = false;
             break;
         case 'S':
-            run = std::min<size_t>(run, 2);
             out += run == 1 ? std::to_string(p.second) : twoDigits(p.second);
             afterHour = false;
             break;
         case 'Z':
-            run = std::min<size_t>(run, 3);
             out += run < 3 ? std::to_string(p.millisecond) : padded(p.millisecond, 3);
             afterHour = false;
             break;
         case 'T':
-            run = std::min<size_t>(run, 2);
             formatParts(out, run == 1 ? settings.ShortTimeFormat : settings.LongTimeFormat, p, settings,
                         depth + 1);
             afterHour = false;

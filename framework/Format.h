@@ -47,7 +47,8 @@ std::string IntToStr(int64_t value);
 //           strings)
 //   / :     the date and time separators
 //   "xx" 'xx'  literal text
-// Letters are read without regard to case.  An empty format is "c".
+// Letters are read without regard to case; a run of one letter longer than
+// listed counts as its longest form.  An empty format is "c".
 std::string FormatDateTime(std::string_view format, TDateTime value,
                            const TFormatSettings &settings = FormatSettings);
 // "c": the date, and the time unless it is midnight; a time on day zero

@@ -150,3 +150,42 @@ TEST_F(FormatDateTimeTest, TimesAndDatesAlone)
 }
 
 } // namespace
+
+namespace {
+
+// Formats come from stored properties and settings; broken ones must give a
+// text, never a crash or an endless loop.
+TEST(FormatFloat, BrokenFormats)
+{
+    const TFormatSettings german = TFormatSettings::German();
+    EXPECT_EQ(FormatFloat("\"DM 0.00", 1.5, german), "DM 0.00"); // unterminated quote: all literal
+    EXPECT_EQ(FormatFloat("0.00 'DM", 1.5, german), "1,50 DM");
+    EXPECT_EQ(FormatFloat("0.0.0", 1.25, german), "1,25");      // a second point is ignored
+    EXPECT_EQ(FormatFloat(";;;", 1.5, german), "1,5");          // empty first section: general form
+    EXPECT_EQ(FormatFloat("DM", 1.5, german), "DM");            // no digits asked for
+    std::string zeros(400, '0');
+    std::string ones = zeros;
+    ones.back() = '1';
+    EXPECT_EQ(FormatFloat(zeros, 1, german), ones);
+    std::string manyDecimals = "0.";
+    manyDecimals.append(400, '0');
+    std::string half = "0,5";
+    half.append(399, '0');
+    EXPECT_EQ(FormatFloat(manyDecimals, 0.5, german), half);
+}
+
+TEST(FormatDateTime, BrokenFormatsAndSettings)
+{
+    TFormatSettings german = TFormatSettings::German();
+    const TDateTime value = EncodeDate(2024, 12, 24) + 0.75;
+    EXPECT_EQ(FormatDateTime("'Uhr hh", value, german), "Uhr hh");
+    EXPECT_EQ(FormatDateTime("dddddddd", value, german), "Dienstag, 24. Dezember 2024"); // a long run is one
+    EXPECT_EQ(FormatDateTime("yyyyyy", value, german), "2024");
+    EXPECT_EQ(FormatDateTime("mmmmmm", value, german), "Dezember");
+    german.ShortDateFormat = "ddddd"; // refers to itself
+    EXPECT_EQ(FormatDateTime("ddddd", value, german), "");
+    german.LongTimeFormat = "tt";
+    EXPECT_EQ(FormatDateTime("c", value, german), " ");
+}
+
+} // namespace
