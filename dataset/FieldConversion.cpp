@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -34,48 +33,34 @@ TFieldType FieldTypeOfLetter(char letter)
 
 void StoredDateTimeToField(double stored, TFieldType type, void *target)
 {
-    int64_t days = 0;
-    int64_t milliseconds = 0;
-    if (!SplitDateTime(stored, days, milliseconds))
+    TTimeStamp stamp;
+    if (!TryDateTimeToTimeStamp(stored, stamp))
         throw EConvertError(FormatMessage(Messages().invalidDateTime, {std::to_string(stored)}));
-    int64_t dayNumber = days + kDayNumberOfDayZero;
-    if (type == ftDate) {
-        int32_t value = static_cast<int32_t>(dayNumber);
-        std::memcpy(target, &value, sizeof value);
-    } else if (type == ftTime) {
-        int32_t value = static_cast<int32_t>(milliseconds);
-        std::memcpy(target, &value, sizeof value);
-    } else {
-        double value = static_cast<double>(dayNumber * kMillisecondsPerDay + milliseconds);
-        std::memcpy(target, &value, sizeof value);
+    if (type == ftDate)
+        std::memcpy(target, &stamp.Date, sizeof stamp.Date);
+    else if (type == ftTime)
+        std::memcpy(target, &stamp.Time, sizeof stamp.Time);
+    else {
+        double milliseconds = TimeStampToMSecs(stamp);
+        std::memcpy(target, &milliseconds, sizeof milliseconds);
     }
 }
 
 double FieldToStoredDateTime(TFieldType type, const void *source)
 {
-    int64_t dayNumber = 0;
-    int64_t milliseconds = 0;
-    if (type == ftDate || type == ftTime) {
-        int32_t value;
-        std::memcpy(&value, source, sizeof value);
-        if (type == ftDate)
-            dayNumber = value;
-        else {
-            dayNumber = kDayNumberOfDayZero;
-            milliseconds = value;
-        }
+    TTimeStamp stamp;
+    if (type == ftDate) {
+        std::memcpy(&stamp.Date, source, sizeof stamp.Date);
+    } else if (type == ftTime) {
+        std::memcpy(&stamp.Time, source, sizeof stamp.Time);
+        stamp.Date = kDateDelta;
     } else {
-        double value;
-        std::memcpy(&value, source, sizeof value);
-        value = std::round(value);
-        // Day numbers 1 to 3652059 are the years 1 to 9999.
-        constexpr double kLast = 3652060.0 * kMillisecondsPerDay;
-        if (std::isfinite(value) && value >= kMillisecondsPerDay && value < kLast) {
-            dayNumber = static_cast<int64_t>(value) / kMillisecondsPerDay;
-            milliseconds = static_cast<int64_t>(value) % kMillisecondsPerDay;
-        }
+        double milliseconds;
+        std::memcpy(&milliseconds, source, sizeof milliseconds);
+        if (!TryMSecsToTimeStamp(milliseconds, stamp))
+            stamp = TTimeStamp{};
     }
-    return JoinDateTime(dayNumber - kDayNumberOfDayZero, milliseconds);
+    return TimeStampToDateTime(stamp);
 }
 
 namespace {

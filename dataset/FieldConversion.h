@@ -2,10 +2,8 @@
 // forms: the type letters, the stored date-time, and default texts.
 //
 // The engine keeps every date, time and date-time as one 8-byte double of
-// days since 1899-12-30.  The framework hands dates as 32-bit day numbers
-// (days since 1 January of year 1, so 1899-12-30 is 693594), times as 32-bit
-// milliseconds since midnight and date-times as a double of milliseconds
-// (day number * 86 400 000 + milliseconds).
+// days since 1899-12-30; the field objects exchange them in the time-stamp
+// forms of framework/Convert.h.
 #pragma once
 
 #include "framework/Field.h"
@@ -16,10 +14,6 @@
 // The framework's type for an engine type letter; ftUnknown for a letter the
 // engine does not have.
 TFieldType FieldTypeOfLetter(char letter);
-
-// Day number of 1899-12-30, the engine's day zero.
-constexpr int32_t kDayNumberOfDayZero = 693594;
-constexpr int64_t kMillisecondsPerDay = 86400000;
 
 // The stored date-time as the framework form of type (ftDate, ftTime or
 // ftDateTime) into target.  A stored value outside the years 1 to 9999
