@@ -2,6 +2,7 @@
 
 #include "text/Cp1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -102,7 +103,19 @@ struct Section {
     int maxDecimals = 0;
     int minDecimals = 0;
     bool thousands = false;
+    // Exponent form: the position of its 'E' or 'e' (npos when none), the
+    // sign written ('+' shows it always, '-' only for negative exponents) and
+    // the digits the exponent gets at least.
+    size_t exponentAt = std::string_view::npos;
+    char exponentSign = '+';
+    int exponentDigits = 0;
 };
+
+// True when text[i] starts an exponent mark: E or e followed by + or -.
+bool isExponentMark(std::string_view text, size_t i)
+{
+    return (text[i] == 'E' || text[i] == 'e') && i + 1 < text.size() && (text[i + 1] == '+' || text[i + 1] == '-');
+}
 
 // Calls visit(index, c) for every character outside quotes and skips quoted
 // runs; answers nothing.
@@ -138,8 +151,15 @@ Section analyse(std::string_view text)
     Section s;
     s.text = text;
     int firstZero = -1;
-    eachUnquoted(text, [&](size_t, char c) {
-        if (c == '.' && !s.point) {
+    eachUnquoted(text, [&](size_t i, char c) {
+        if (s.exponentAt != std::string_view::npos) {
+            return; // everything after the exponent's digits is literal
+        } else if (isExponentMark(text, i)) {
+            s.exponentAt = i;
+            s.exponentSign = text[i + 1];
+            for (size_t k = i + 2; k < text.size() && text[k] == '0'; ++k)
+                ++s.exponentDigits;
+        } else if (c == '.' && !s.point) {
             s.point = true;
         } else if (c == ',' && !s.point) {
             s.thousands = true;
@@ -160,8 +180,41 @@ Section analyse(std::string_view text)
     return s;
 }
 
+// The number as a mantissa with as many whole digits as the section has
+// places (at least one) and its exponent, rounded to the section's decimals.
+DigitText toMantissa(const DigitText &value, const Section &s, int &exponent)
+{
+    DigitText m;
+    m.negative = value.negative;
+    exponent = 0;
+    std::string all = value.whole + value.fraction;
+    size_t lead = all.find_first_not_of('0');
+    if (lead == std::string::npos) {
+        roundDigits(m, static_cast<size_t>(s.maxDecimals));
+        return m;
+    }
+    const size_t wholeDigits = static_cast<size_t>(std::max(s.wholePlaceholders, 1));
+    // The first significant digit stands for 10^firstPower.
+    const long firstPower = static_cast<long>(value.whole.size()) - static_cast<long>(lead) - 1;
+    std::string significant = all.substr(lead);
+    if (significant.size() < wholeDigits)
+        significant.append(wholeDigits - significant.size(), '0');
+    m.whole = significant.substr(0, wholeDigits);
+    m.fraction = significant.substr(wholeDigits);
+    exponent = static_cast<int>(firstPower - static_cast<long>(wholeDigits - 1));
+    roundDigits(m, static_cast<size_t>(s.maxDecimals));
+    if (m.whole.size() > wholeDigits) { // 9.99 rounded up to 10.0: one more power
+        m.fraction.insert(m.fraction.begin(), m.whole.back());
+        m.whole.pop_back();
+        m.fraction.pop_back();
+        ++exponent;
+    }
+    return m;
+}
+
 // Writes the rounded digits into the section's pattern.
-std::string render(const Section &s, DigitText d, bool withSign, const TFormatSettings &settings)
+std::string render(const Section &s, DigitText d, bool withSign, int exponent,
+                   const TFormatSettings &settings)
 {
     // Trailing zeros beyond the required decimals go.
     while (static_cast<int>(d.fraction.size()) > s.minDecimals && d.fraction.back() == '0')
@@ -190,6 +243,19 @@ std::string render(const Section &s, DigitText d, bool withSign, const TFormatSe
             size_t end = close == std::string_view::npos ? s.text.size() : close;
             out += s.text.substr(i + 1, end - i - 1);
             i = end;
+        } else if (i == s.exponentAt) {
+            out += c;
+            if (exponent < 0)
+                out += '-';
+            else if (s.exponentSign == '+')
+                out += '+';
+            std::string digits = std::to_string(exponent < 0 ? -static_cast<long>(exponent) : exponent);
+            if (static_cast<int>(digits.size()) < s.exponentDigits)
+                digits.insert(0, static_cast<size_t>(s.exponentDigits) - digits.size(), '0');
+            out += digits;
+            i += 1 + static_cast<size_t>(s.exponentDigits);
+        } else if (s.exponentAt != std::string_view::npos && i > s.exponentAt) {
+            out += c; // literal text after the exponent
         } else if ((c == '0' || c == '#') && !pointSeen) {
             if (wholeIndex == 0)
                 for (int k = 0; k < excess; ++k)
@@ -218,28 +284,38 @@ std::string render(const Section &s, DigitText d, bool withSign, const TFormatSe
     return out;
 }
 
+// The value as one section shows it: rounded, or as a mantissa with its
+// exponent.
+DigitText prepare(const Section &s, const DigitText &value, int &exponent)
+{
+    if (s.exponentAt != std::string_view::npos)
+        return toMantissa(value, s, exponent);
+    exponent = 0;
+    DigitText d = value;
+    roundDigits(d, static_cast<size_t>(s.maxDecimals));
+    return d;
+}
+
 std::string formatDigits(std::string_view format, const DigitText &value,
                          const TFormatSettings &settings)
 {
     std::vector<std::string_view> sections = splitSections(format);
     Section first = analyse(sections[0]);
-    DigitText rounded = value;
-    roundDigits(rounded, static_cast<size_t>(first.maxDecimals));
+    int exponent = 0;
+    DigitText rounded = prepare(first, value, exponent);
 
     if (rounded.isZero() && sections.size() >= 3 && !sections[2].empty()) {
         Section zero = analyse(sections[2]);
-        DigitText z = value;
-        roundDigits(z, static_cast<size_t>(zero.maxDecimals));
-        return render(zero, z, false, settings);
+        DigitText z = prepare(zero, value, exponent);
+        return render(zero, z, false, exponent, settings);
     }
     // A negative number that rounds to zero is zero, not a negative one.
     if (value.negative && !rounded.isZero() && sections.size() >= 2 && !sections[1].empty()) {
         Section negative = analyse(sections[1]);
-        DigitText n = value;
-        roundDigits(n, static_cast<size_t>(negative.maxDecimals));
-        return render(negative, n, false, settings);
+        DigitText n = prepare(negative, value, exponent);
+        return render(negative, n, false, exponent, settings);
     }
-    return render(first, rounded, value.negative && !rounded.isZero(), settings);
+    return render(first, rounded, value.negative && !rounded.isZero(), exponent, settings);
 }
 
 std::string nonFinite(double value)

@@ -18,6 +18,10 @@
 //   .      the decimal separator (the first one; it is shown only when
 //          decimals follow it)
 //   ,      thousand separators in the integer part (anywhere before the point)
+//   E+0 E-0 e+0 e-0  exponent form: the whole places get that many digits
+//          (at least one) and the exponent follows, with as many digits as
+//          zeros are written (at least one); "+" shows its sign always, "-"
+//          only when it is negative
 //   "xx" 'xx'  literal text; any other character is literal too
 // The number is rounded to the section's decimals, halves away from zero, on
 // its shortest decimal text, so 2.675 with two decimals gives 2.68.  An empty

@@ -59,6 +59,25 @@ TEST(FormatFloat, GermanCases)
         EXPECT_EQ(FormatFloat(c.format, c.value, German), c.german) << c.format << " " << c.value;
 }
 
+TEST(FormatFloat, ExponentForm)
+{
+    const FloatCase cases[] = {
+        {"0.00E+00", 1234.5, "1,23E+03"},
+        {"0.00E+00", 0.000123, "1,23E-04"},
+        {"0.00E-00", 1234.5, "1,23E03"},
+        {"0.00E-00", 0.000123, "1,23E-04"},
+        {"0.00e+0", 9.999, "1,00e+1"},   // rounding carries into the exponent
+        {"00.0E+0", 1234.5, "12,3E+2"},
+        {"0.0E+00", 0, "0,0E+00"},
+        {"0.0E+00", -2.5e-10, "-2,5E-10"},
+        {"0.00E+00 DM", 1500, "1,50E+03 DM"},
+        {"0.##E+0", 1e300, "1E+300"},
+        {"#.00E+0", 0.5, "5,00E-1"},
+    };
+    for (const FloatCase &c : cases)
+        EXPECT_EQ(FormatFloat(c.format, c.value, German), c.german) << c.format << " " << c.value;
+}
+
 TEST(FormatFloat, EnglishSeparators)
 {
     EXPECT_EQ(FormatFloat("#,##0.00", 1234.5, English), "1,234.50");
