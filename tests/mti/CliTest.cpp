@@ -192,6 +192,9 @@ TEST_F(MtiCli, ExitCodesAndUsage)
         {"export", table, "--index", "A", "--index", "B"},
         {"info"},
         {"check", table, table},
+        {"export", table, "--locale"},
+        {"export", table, "--locale", "xx_XX"},
+        {"--locale=de_DE", "export", table, "--locale", "en_US"},
     };
     for (const auto &args : wrongUsage) {
         auto result = runMti(dir, args);
@@ -277,8 +280,25 @@ TEST_F(MtiCli, ExportFollowsAnIndex)
 
     auto result = runMti(dir, {"export", table, "--index", "Nope"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.lastErrorLine(), "the table " + table + " has no index named 'Nope'");
+    EXPECT_EQ(result.lastErrorLine(), "Index name Nope not found.");
     EXPECT_EQ(result.out, "");
+}
+
+TEST_F(MtiCli, ExportTakesALocaleAnywhere)
+{
+    std::string table = createTable("t.mti", "field Name S 21\nfield Preis C\nindex PreisIx Preis\n"
+                                             "attribute Preis min 0,5\n");
+    import(table, "Name,Preis\nb,2.5\na,0.75\n");
+    const std::string byPrice = "Name,Preis\r\na,0.75\r\nb,2.5\r\n";
+    for (const auto &args : std::vector<std::vector<std::string>>{
+             {"--locale", "de_DE", "export", table, "--index", "PreisIx"},
+             {"export", table, "--locale=en_US.UTF-8", "--index", "PreisIx"},
+             {"export", table, "--index", "PreisIx", "--locale", "en"}}) {
+        EXPECT_EQ(runOk(dir, args), byPrice) << args[1];
+    }
+    auto unknown = runMti(dir, {"--locale", "xx_XX", "export", table});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_NE(unknown.err.find("unknown locale 'xx_XX'"), std::string::npos) << unknown.err;
 }
 
 TEST_F(MtiCli, OpenFailuresPrintTheTableLayerTexts)

@@ -1,4 +1,6 @@
-// export: a table's records as CSV, one record read at a time.
+// export: a table's records as CSV, read through the table layer one record
+// at a time, in the file's order or an index's.
+#include "dataset/DidoZazuz.h"
 #include "text/Cp1252.h"
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
@@ -12,59 +14,91 @@ namespace mti {
 
 namespace {
 
-// The content of blob field number field of the current record.
-std::string readBlob(const Table &table, int field, unsigned char *image)
+std::string engineText(MtHandle h)
 {
-    MtHandle h = table.handle();
-    intptr_t blob = MtBlob(h, MT_BLOB_OPEN, field, MtRecordId(h), 0, 0, image);
+    char text[MT_NAME_BUFFER] = {};
+    MtErrorText(text, h, 1);
+    return cp1252::toUtf8(text);
+}
+
+// The content of blob field number field of the record with that identity.
+// The table layer has no blob streams yet, so the engine is asked directly.
+std::string readBlob(MtHandle h, int field, int32_t identity, unsigned char *image)
+{
+    auto check = [h](intptr_t result) {
+        if (result < 0)
+            throw Error(engineText(h).empty() ? "Unexpected internal DidoZazuz data handling error"
+                                              : engineText(h));
+        return result;
+    };
+    intptr_t blob = MtBlob(h, MT_BLOB_OPEN, field, identity, 0, 0, image);
     if (blob == 0)
-        table.check(-1);
-    intptr_t size = MtBlob(h, MT_BLOB_SIZE, field, 0, 0, blob, nullptr);
-    table.check(size);
+        check(-1);
+    intptr_t size = check(MtBlob(h, MT_BLOB_SIZE, field, 0, 0, blob, nullptr));
     std::string content(static_cast<size_t>(size), '\0');
     if (size > 0) {
-        intptr_t read = MtBlob(h, MT_BLOB_READ, field, 0, static_cast<int32_t>(size), blob, content.data());
-        table.check(read);
+        intptr_t read = check(MtBlob(h, MT_BLOB_READ, field, 0, static_cast<int32_t>(size), blob, content.data()));
         content.resize(static_cast<size_t>(read));
     }
     return content;
+}
+
+// Where each field's value lies in a record image.
+std::vector<FieldInfo> fieldsOf(const TDidoZazuz &table)
+{
+    std::vector<FieldInfo> fields;
+    for (int i = 0; i < table.FieldDefs().Count(); ++i) {
+        FieldInfo field;
+        field.name = table.FieldDefs()[i].Name();
+        if (MtFieldInfo(table.Handle(), i, &field.offset, &field.size, &field.type) < 0)
+            throw Error(engineText(table.Handle()));
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+void writeRecords(TDidoZazuz &table, std::ostream &out)
+{
+    const std::vector<FieldInfo> fields = fieldsOf(table);
+    std::vector<std::optional<std::string>> values;
+    for (const FieldInfo &field : fields)
+        values.emplace_back(cp1252::toUtf8(field.name));
+    out << csvLine(values);
+
+    std::vector<unsigned char> buffer(static_cast<size_t>(table.BufferSize()));
+    std::string blob;
+    for (table.First(); !table.Eof() && out; table.Next()) {
+        if (!table.CopyActiveRecord(buffer.data()))
+            break;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            blob.clear();
+            if (isBlobType(fields[f].type) && buffer[f] != 0)
+                blob = readBlob(table.Handle(), static_cast<int>(f), table.RecordNumber(), buffer.data());
+            values[f] = loadValue(buffer.data(), static_cast<int>(f), fields[f], blob);
+        }
+        out << csvLine(values);
+    }
 }
 
 } // namespace
 
 void exportTable(const std::string &file, const std::optional<std::string> &index, std::ostream &out)
 {
-    Table table;
-    table.open(file, MT_MODE_READ);
-    MtHandle h = table.handle();
-    if (index) {
-        int number = MtFindIndex(h, cp1252::fromUtf8(*index).c_str());
-        if (number < 0)
-            throw Error("the table " + file + " has no index named '" + *index + "'");
-        table.check(MtSetIndex(h, number));
-    }
-
-    const auto &fields = table.fields();
-    std::vector<std::optional<std::string>> values;
-    for (const FieldInfo &field : fields)
-        values.emplace_back(cp1252::toUtf8(field.name));
-    out << csvLine(values);
-
-    std::vector<unsigned char> image(table.recordSize());
-    std::string blob;
-    table.check(MtFirst(h));
-    while (!MtIsEof(h) && !MtNoCurrent(h)) {
-        table.check(MtReadRecord(h, image.data()));
-        for (size_t f = 0; f < fields.size(); ++f) {
-            blob.clear();
-            if (isBlobType(fields[f].type) && image[f] != 0)
-                blob = readBlob(table, static_cast<int>(f), image.data());
-            values[f] = loadValue(image.data(), static_cast<int>(f), fields[f], blob);
+    TDidoZazuz table;
+    try {
+        table.SetReadOnly(true);
+        table.SetTableName(enginePath(file));
+        try {
+            table.Open();
+        } catch (const EDatabaseError &e) {
+            // The engine's own finding goes before the table layer's text.
+            throw Error(cp1252::toUtf8(e.Message()), engineText(table.Handle()));
         }
-        out << csvLine(values);
-        if (!out)
-            break;
-        table.check(MtNext(h));
+        if (index)
+            table.SetIndexName(cp1252::fromUtf8(*index));
+        writeRecords(table, out);
+    } catch (const Exception &e) {
+        throw Error(cp1252::toUtf8(e.Message()));
     }
     out.flush();
     if (!out)

@@ -3,6 +3,7 @@
 // standard error, 2 for a command line it does not understand.
 #include "tools/mti/Commands.h"
 #include "tools/mti/Error.h"
+#include "tools/mti/Locale.h"
 
 #include <iostream>
 #include <string>
@@ -16,7 +17,9 @@ const char kUsage[] =
     "       mti export FILE [--index NAME]\n"
     "                                  writes the records as CSV to standard output\n"
     "       mti info FILE              lists fields, attributes, indexes, record count\n"
-    "       mti check FILE             verifies the file: ok, or what is wrong\n";
+    "       mti check FILE             verifies the file: ok, or what is wrong\n"
+    "options: --locale NAME            number and date settings (de_DE, en_US) in place\n"
+    "                                  of the user's locale\n";
 
 void expectArguments(const std::vector<std::string> &args, size_t count)
 {
@@ -25,8 +28,38 @@ void expectArguments(const std::vector<std::string> &args, size_t count)
                               (count == 2 ? " argument" : " arguments"));
 }
 
-void run(const std::vector<std::string> &args)
+// Takes --locale NAME (or --locale=NAME) out of args, wherever it stands.
+std::string takeLocale(std::vector<std::string> &args)
 {
+    std::string name;
+    bool seen = false;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        if (args[i] == "--locale") {
+            if (i + 1 >= args.size())
+                throw mti::UsageError("--locale needs a name");
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        } else if (args[i].rfind("--locale=", 0) == 0) {
+            value = args[i].substr(9);
+            args.erase(args.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+            continue;
+        }
+        if (seen || value.empty())
+            throw mti::UsageError(seen ? "--locale given twice" : "--locale needs a name");
+        seen = true;
+        name = value;
+    }
+    return name;
+}
+
+void run(std::vector<std::string> args)
+{
+    mti::useLocale(takeLocale(args));
+    if (args.empty())
+        throw mti::UsageError("no command given");
     const std::string &command = args[0];
     if (command == "create") {
         expectArguments(args, 3);
