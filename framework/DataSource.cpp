@@ -13,7 +13,15 @@ TDataSource::~TDataSource() {
         link->FEditing = false;
     }
     FLinks.clear();
-    SetDataSet(nullptr);
+    // Detach without telling anyone: the handlers may be gone already.
+    if (FDataSet) {
+        TDataSet *old = FDataSet;
+        old->FDataSources.erase(std::remove(old->FDataSources.begin(), old->FDataSources.end(), this),
+                                old->FDataSources.end());
+        RemoveFreeNotification(old);
+        FDataSet = nullptr;
+        old->updateBufferCount();
+    }
 }
 
 void TDataSource::SetDataSet(TDataSet *dataSet) {
