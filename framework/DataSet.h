@@ -286,7 +286,8 @@ protected:
     void BindFields(bool binding);
     void DestroyFields();
     // Clears the calculated area of buffer, gives each lookup field its value
-    // and runs OnCalcFields, in the calculated-fields state.
+    // and runs OnCalcFields, in the calculated-fields state.  Nothing happens
+    // for a dataset without calculated fields and without OnCalcFields.
     void CalculateFields(TRecordBuffer buffer);
     // The storage's position no longer matches any buffer of the window.
     void CursorPosChanged() { FCurrentRecord = -1; }

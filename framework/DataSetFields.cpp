@@ -118,7 +118,7 @@ void TDataSet::BindFields(bool binding) {
 }
 
 void TDataSet::CalculateFields(TRecordBuffer buffer) {
-    if (FCalcFieldsSize == 0 || !buffer)
+    if (!buffer || (FCalcFieldsSize == 0 && !OnCalcFields))
         return;
     TRecordBuffer previous = FCalcBuffer;
     FCalcBuffer = buffer;

@@ -55,6 +55,31 @@ TEST_F(Navigation, AFailedOpenLeavesTheDatasetClosedAndRaisesTheFailure) {
     EXPECT_EQ(table.LiveBuffers(), 0);
 }
 
+TEST_F(Navigation, AStoredActiveFlagOpensOnceLoadingEnds) {
+    EventProbe probe(table, log);
+    table.BeginLoad();
+    table.SetActive(true);
+    EXPECT_EQ(table.State(), dsInactive);
+    EXPECT_TRUE(log.empty());
+    table.AfterLoad();
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(log, (Log{"BeforeOpen", "AfterOpen", "AfterScroll"}));
+}
+
+TEST_F(Navigation, ARaisingCalculationHandlerFailsTheOpen) {
+    table.OnCalcFields = [](TDataSet &) { throw Exception("Rechenfehler"); };
+    EXPECT_THROW(table.Open(), Exception);
+    EXPECT_EQ(table.State(), dsInactive);
+    EXPECT_EQ(table.LiveBuffers(), 0);
+    table.OnCalcFields = [&](TDataSet &d) {
+        EXPECT_EQ(d.State(), dsCalcFields);
+        log.push_back("calc " + d.FieldByName("Name").AsString());
+    };
+    table.Open();
+    table.Next();
+    EXPECT_EQ(log, (Log{"calc A", "calc B"}));
+}
+
 TEST_F(Navigation, CloseFreesTheWindowAndTheFieldsMadeFromDefinitions) {
     table.Open();
     EXPECT_EQ(table.FieldCount(), 2);
