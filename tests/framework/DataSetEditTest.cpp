@@ -185,7 +185,7 @@ TEST_F(Editing, DeleteRemovesTheRecordAndShowsTheNext) {
     table.Delete();
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_EQ(messageOf<EDatabaseError>([&] { table.Delete(); }),
-              W("MTbTest: Operation bei leerer Datenmenge nicht ausführbar"));
+              w("MTbTest: Operation bei leerer Datenmenge nicht ausführbar"));
 }
 
 TEST_F(Editing, DeleteWhileInsertingCancelsTheInsert) {
@@ -252,7 +252,7 @@ TEST_F(Editing, AReadOnlyDatasetRefusesChangesBeforeTheirEvents) {
     table.ReadOnlyTable = true;
     probe();
     const std::string refused =
-        W("MTbTest: Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden");
+        w("MTbTest: Eine Datenmenge, die nur zum Lesen ist, kann nicht geändert werden");
     EXPECT_EQ(messageOf<EDatabaseError>([&] { table.Edit(); }), refused);
     EXPECT_EQ(messageOf<EDatabaseError>([&] { table.Insert(); }), refused);
     EXPECT_EQ(messageOf<EDatabaseError>([&] { table.Append(); }), refused);
@@ -280,7 +280,7 @@ TEST_F(Editing, PostNamesTheFirstEmptyRequiredField) {
     idField.SetAsInteger(4);
     probe();
     EXPECT_EQ(messageOf<EDatabaseError>([&] { table.Post(); }),
-              W("MTbTest: Feld 'Firmenname' muß einen Wert haben"));
+              w("MTbTest: Feld 'Firmenname' muß einen Wert haben"));
     EXPECT_EQ(log, (Log{"link:update", "link:focus(Name)"}));
     EXPECT_EQ(table.State(), dsInsert);
     nameField.SetAsString("Delta");

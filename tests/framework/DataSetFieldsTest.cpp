@@ -11,7 +11,7 @@ template <class F> std::string databaseErrorOf(F operation) {
     try {
         operation();
     } catch (const EDatabaseError &e) {
-        return U(e.Message());
+        return u(e.Message());
     }
     return "(nothing raised)";
 }

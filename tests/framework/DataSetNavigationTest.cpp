@@ -176,7 +176,7 @@ TEST(NavigationEmpty, AnEmptyDatasetIsAtStartAndEndAtOnce) {
 }
 
 TEST_F(Navigation, OperationsOnAClosedDatasetNameTheComponent) {
-    const std::string closed = W("MTbTest: Operation bei geschlossener Datenmenge nicht ausführbar");
+    const std::string closed = w("MTbTest: Operation bei geschlossener Datenmenge nicht ausführbar");
     const std::vector<std::pair<const char *, std::function<void()>>> cases = {
         {"First", [&] { table.First(); }},
         {"Last", [&] { table.Last(); }},
@@ -206,7 +206,7 @@ TEST_F(Navigation, FieldsJoinOnlyAClosedDataset) {
         extra.SetDataSet(&table);
         FAIL();
     } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.Message(), W("MTbTest: Operation bei geöffneter Datenmenge nicht ausführbar"));
+        EXPECT_EQ(e.Message(), w("MTbTest: Operation bei geöffneter Datenmenge nicht ausführbar"));
     }
     EXPECT_EQ(table.FieldCount(), 2);
 }

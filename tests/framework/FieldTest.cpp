@@ -40,7 +40,7 @@ template <class E, class F> std::string messageOf(F operation) {
     try {
         operation();
     } catch (const E &e) {
-        return U(e.Message());
+        return u(e.Message());
     }
     return "(nothing raised)";
 }

@@ -112,9 +112,6 @@ std::vector<std::string> splitNames(const std::string &names) {
 
 } // namespace
 
-std::string W(std::string_view utf8) { return cp1252::fromUtf8(utf8); }
-std::string U(std::string_view text) { return cp1252::toUtf8(text); }
-
 MemoryDataSet::MemoryDataSet(TComponent *owner) : TDataSet(owner) {}
 
 MemoryDataSet::~MemoryDataSet() {

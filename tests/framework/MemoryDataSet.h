@@ -8,6 +8,7 @@
 
 #include "framework/DataSet.h"
 #include "framework/DataSource.h"
+#include "tests/support/Text.h"
 
 #include <functional>
 #include <map>
@@ -164,6 +165,5 @@ private:
     std::string FName;
 };
 
-// Utf-8 test text to the program's Windows-1252 and back.
-std::string W(std::string_view utf8);
-std::string U(std::string_view cp1252);
+using testsupport::u;
+using testsupport::w;
