@@ -1,5 +1,6 @@
 #include "bench/Benchmarks.h"
 
+#include "bench/DatasetScan.h"
 #include "bench/Image.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
@@ -520,6 +521,7 @@ void checkParity(const BenchConfig &config)
     checkScan(config, "TarifIx", "\"Tarif\", rid");
     checkLookups(config);
     checkInserts(config);
+    checkDatasetScan(config);
 }
 
 const std::vector<Figure> &ratioFigures()
@@ -527,6 +529,7 @@ const std::vector<Figure> &ratioFigures()
     static const std::vector<Figure> figures = {
         {"scan_natural", 2.0}, {"scan_index", 2.0},  {"count_callback", 2.5},
         {"goto_recno", 2.0},   {"search_key", 2.0},  {"insert_commit", 1.5},
+        {"dataset_scan", 2.0, "table layer", "engine"},
     };
     return figures;
 }
@@ -553,6 +556,9 @@ void registerBenchmarks(const BenchConfig &config)
     add("search_key/raw", searchRaw);
     add("insert_commit/ours", insertOurs);
     add("insert_commit/raw", insertRaw);
+    // The table layer against the engine it stands on.
+    add("dataset_scan/ours", datasetScanOurs);
+    add("dataset_scan/raw", datasetScanEngine);
 }
 
 } // namespace bench

@@ -38,6 +38,8 @@ void registerBenchmarks(const BenchConfig &config);
 struct Figure {
     const char *name; // the machine-readable name, also the benchmark prefix
     double target;    // the ratio the figure should stay within
+    const char *ours = "engine";     // what NAME/ours measures
+    const char *base = "raw SQLite"; // the baseline NAME/raw measures
 };
 
 // The ratio figures, in report order.

@@ -5,7 +5,8 @@
 //
 // The tariff file is built once in DIR and reused.  After Google Benchmark's
 // own report come the figures, one line each, for scripts to read:
-//   ratio NAME VALUE     engine time / raw SQLite time
+//   ratio NAME VALUE     measured time / baseline time (raw SQLite; for
+//                        dataset_scan the engine's own scan)
 //   mem NAME MEGABYTES
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when a benchmark could not run or the two
@@ -140,7 +141,7 @@ int run(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nFigures on %lld tariff lines (median of the repetitions; ratio = engine / raw SQLite):\n",
+    std::printf("\nFigures on %lld tariff lines (median of the repetitions; ratio = measured / baseline):\n",
                 static_cast<long long>(config.lines));
     std::vector<std::string> lines;
     for (const bench::Figure &figure : bench::ratioFigures()) {
@@ -151,8 +152,9 @@ int run(int argc, char **argv)
             continue;
         }
         double ratio = *ours / *raw;
-        std::printf("  %-15s engine %10.2f ms   raw %10.2f ms   ratio %5.2f   target <= %.1f   %s\n", figure.name,
-                    *ours * 1e3, *raw * 1e3, ratio, figure.target, ratio <= figure.target ? "met" : "MISSED");
+        std::printf("  %-15s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %s\n", figure.name,
+                    figure.ours, *ours * 1e3, figure.base, *raw * 1e3, ratio, figure.target,
+                    ratio <= figure.target ? "met" : "MISSED");
         char line[128];
         std::snprintf(line, sizeof line, "ratio %s %.2f", figure.name, ratio);
         lines.push_back(line);
