@@ -22,6 +22,7 @@ using enginetest::Value;
 class TTestTable : public TDidoZazuz {
 public:
     using TDidoZazuz::TDidoZazuz;
+    using TDidoZazuz::LoadFieldDefs;
     using TDidoZazuz::RestoreState;
     using TDidoZazuz::SetTempState;
     using TDidoZazuz::StateBuffer;
