@@ -98,6 +98,7 @@ void TDataSet::closeCursor(bool afterFailure) {
         DisposeRecordBuffer(buffer);
     FBuffers.clear();
     FBufferCount = 0;
+    FCalcBuffer = nullptr;
     clearBuffers();
     freeFieldBuffers();
     if (!afterFailure) {

@@ -266,7 +266,7 @@ protected:
     // ---- Helpers for concrete datasets ------------------------------------------
     // The active record's buffer; nullptr when the window is empty.
     TRecordBuffer ActiveBuffer() const;
-    // The buffer whose calculated fields are being computed.
+    // The buffer whose calculated fields are being or were last computed.
     TRecordBuffer CalcBuffer() const { return FCalcBuffer; }
     // The spare buffer after the window (free between fetches).
     TRecordBuffer TempBuffer() const;
@@ -318,6 +318,7 @@ private:
     int FActiveRecord = 0;
     int FCurrentRecord = -1; // the window row the storage stands on; -1 unknown
     TRecordBuffer FCalcBuffer = nullptr;
+    int FCalcDepth = 0;
 
     std::vector<TField *> FFields;
     std::vector<std::unique_ptr<TField>> FOwnedFields; // made from the definitions

@@ -122,6 +122,7 @@ void TDataSet::CalculateFields(TRecordBuffer buffer) {
         return;
     TRecordBuffer previous = FCalcBuffer;
     FCalcBuffer = buffer;
+    ++FCalcDepth;
     const TDataSetState old = SetTempState(dsCalcFields);
     try {
         ClearCalculated(buffer);
@@ -131,11 +132,16 @@ void TDataSet::CalculateFields(TRecordBuffer buffer) {
         run(OnCalcFields);
     } catch (...) {
         RestoreState(old);
-        FCalcBuffer = previous;
+        if (--FCalcDepth > 0)
+            FCalcBuffer = previous;
         throw;
     }
+    // A calculation nested in another gives the outer one its buffer back;
+    // otherwise the buffer stays the calculation buffer, so that a dataset
+    // may read the computed values in the calculated-fields state afterwards.
     RestoreState(old);
-    FCalcBuffer = previous;
+    if (--FCalcDepth > 0)
+        FCalcBuffer = previous;
 }
 
 // The lookup field takes the result field of the lookup dataset's record

@@ -185,6 +185,40 @@ TEST(FieldBinding, CalculatedFieldsTakeSlotsInOrder) {
     table.Close();
 }
 
+// A calculation that looks into its own dataset computes another record's
+// fields in between; the outer one still writes into its own record.
+TEST(FieldBinding, ACalculationMayLookUpItsOwnDataset) {
+    MemoryDataSet table;
+    table.AddColumn("ID", ftInteger);
+    table.AddColumn("Name", ftString, 10);
+    TIntegerField id;
+    id.SetFieldName("ID");
+    id.SetDataSet(&table);
+    TStringField name;
+    name.SetFieldName("Name");
+    name.SetSize(10);
+    name.SetDataSet(&table);
+    TStringField next;
+    next.SetFieldName("Next");
+    next.SetSize(10);
+    next.SetFieldKind(fkCalculated);
+    next.SetDataSet(&table);
+    table.AddRow({TVariant(1), TVariant("eins")});
+    table.AddRow({TVariant(2), TVariant("zwei")});
+    table.AddRow({TVariant(3), TVariant("drei")});
+    table.OnCalcFields = [&](TDataSet &d) {
+        if (d.Active()) // a lookup needs an open dataset
+            next.SetAsVariant(d.LookupValues("ID", TVariant(id.AsInteger() + 1), "Name"));
+    };
+    table.Open();
+    table.Next();
+    EXPECT_EQ(name.AsString(), "zwei");
+    EXPECT_EQ(next.AsString(), "drei");
+    table.Next();
+    EXPECT_TRUE(next.IsNull());
+    table.Close();
+}
+
 // The search result's lookup fields: the company's name and dial prefix by ID.
 class Lookup : public ::testing::Test {
 protected:
