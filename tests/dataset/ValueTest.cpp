@@ -162,6 +162,18 @@ TEST_F(CalculatedTest, CalculatedFieldsLiveBehindTheImage)
     EXPECT_EQ(t->FieldCount(), 4) << "persistent fields stay";
 }
 
+// Attributes follow the engine field a data field is bound to, not the
+// field's place in a list that leaves fields out.
+TEST_F(CalculatedTest, AttributesFollowTheBoundEngineField)
+{
+    t->Open();
+    auto &anzahl = dynamic_cast<TIntegerField &>(t->FieldByName("Anzahl"));
+    EXPECT_EQ(anzahl.DefaultExpression(), "7");
+    EXPECT_EQ(anzahl.MaxValue(), 99);
+    EXPECT_TRUE(t->FieldByName("ID").ReadOnly());
+    EXPECT_EQ(doppelt->DefaultExpression(), "");
+}
+
 TEST_F(CalculatedTest, FieldBindingErrorsKeepTheTableClosed)
 {
     auto *unknown = new TStringField(&module);
