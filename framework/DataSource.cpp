@@ -296,6 +296,12 @@ void TFieldDataLink::updateField() {
 
 bool TFieldDataLink::CanModify() const { return !ReadOnly() && FField && FField->CanModify(); }
 
+bool TFieldDataLink::Edit() {
+    if (!CanModify())
+        return false;
+    return TDataLink::Edit();
+}
+
 void TFieldDataLink::Reset() {
     FModified = false;
     if (OnDataChange)

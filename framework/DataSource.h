@@ -87,7 +87,7 @@ public:
     void SetActiveRecord(int index);
 
     // Asks for edit state (AutoEdit decides in browse); true when editing.
-    bool Edit();
+    virtual bool Edit();
     // Lets the control write its pending input now.
     void UpdateRecord();
 
@@ -135,6 +135,8 @@ public:
     // The field of that name in the open dataset, else nullptr.
     TField *Field() const { return FField; }
     bool CanModify() const;
+    // As TDataLink::Edit, and only for a field that may be changed.
+    bool Edit() override;
 
     // The control has input not yet written to the field.
     bool Modified() const { return FModified; }

@@ -109,6 +109,10 @@ TEST_F(Sources, TypingEditsOnlyWhenTheSourceAllowsIt) {
     EXPECT_FALSE(edit.type("Nein"));
     EXPECT_EQ(table.State(), dsBrowse);
     edit.link.SetReadOnly(false);
+    table.FieldByName("Firma").SetReadOnly(true); // nor into a read-only field
+    EXPECT_FALSE(edit.type("Nein"));
+    EXPECT_EQ(table.State(), dsBrowse);
+    table.FieldByName("Firma").SetReadOnly(false);
     EXPECT_TRUE(edit.type("Anders"));
     EXPECT_EQ(table.State(), dsEdit);
 }
