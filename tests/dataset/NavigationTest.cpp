@@ -5,6 +5,7 @@
 #include "tests/support/Text.h"
 
 #include <cstring>
+#include <functional>
 
 namespace datasettest {
 namespace {
@@ -276,6 +277,50 @@ TEST_F(CursorTest, IndexNameReadFromTheStoredFormIsSetAfterLoading)
     closed->SetIndexName("FirmaIx");
     EXPECT_THROW(closed->AfterLoad(), EDatabaseError);
     EXPECT_FALSE(closed->Active());
+}
+
+} // namespace
+} // namespace datasettest
+
+namespace datasettest {
+namespace {
+
+// The events of each navigation through the table, from a given start.
+TEST_F(CursorTest, NavigationEventOrders)
+{
+    using Steps = std::function<void(TDataSet &)>;
+    const std::vector<std::string> scroll = {"BeforeScroll", "AfterScroll"};
+    const std::vector<std::string> refused = {"BeforeScroll"};
+    struct Case {
+        const char *name;
+        Steps start;
+        Steps operation;
+        std::vector<std::string> events;
+        const char *shown; // Firma afterwards
+    };
+    const Case cases[] = {
+        {"first from the middle", [](TDataSet &ds) { ds.Next(); }, [](TDataSet &ds) { ds.First(); }, scroll, "Delta"},
+        {"first on the first", [](TDataSet &) {}, [](TDataSet &ds) { ds.First(); }, scroll, "Delta"},
+        {"last", [](TDataSet &) {}, [](TDataSet &ds) { ds.Last(); }, scroll, "Bravo"},
+        {"next", [](TDataSet &) {}, [](TDataSet &ds) { ds.Next(); }, scroll, "alpha"},
+        {"prior", [](TDataSet &ds) { ds.Last(); }, [](TDataSet &ds) { ds.Prior(); }, scroll, "Charly"},
+        {"prior on the first", [](TDataSet &) {}, [](TDataSet &ds) { ds.Prior(); }, refused, "Delta"},
+        {"next on the last", [](TDataSet &ds) { ds.Last(); }, [](TDataSet &ds) { ds.Next(); }, refused, "Bravo"},
+        {"move by two", [](TDataSet &) {}, [](TDataSet &ds) { ds.MoveBy(2); }, scroll, "Charly"},
+        {"move past the end", [](TDataSet &ds) { ds.Next(); }, [](TDataSet &ds) { ds.MoveBy(10); }, scroll, "Bravo"},
+        {"refresh", [](TDataSet &ds) { ds.Next(); }, [](TDataSet &ds) { ds.RefreshData(); }, {}, "alpha"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = table();
+        t->Open();
+        c.start(*t);
+        events.clear();
+        probe(*t);
+        c.operation(*t);
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(t->FieldByName("Firma").AsString(), c.shown);
+    }
 }
 
 } // namespace
