@@ -170,6 +170,38 @@ TEST_F(Sources, AppendShowsTheRecordsBeforeTheNewOneInAGrid) {
     EXPECT_EQ(table.FieldByName("ID").AsInteger(), 4);
 }
 
+// The IDs of a grid's rows; 0 for a row without one.
+std::vector<int> rowsOf(TDataLink &grid, TDataSet &table) {
+    std::vector<int> ids;
+    const int active = grid.ActiveRecord();
+    for (int i = 0; i < grid.RecordCount(); ++i) {
+        grid.SetActiveRecord(i);
+        ids.push_back(table.FieldByName("ID").AsInteger());
+    }
+    grid.SetActiveRecord(active);
+    return ids;
+}
+
+TEST_F(Sources, InsertOpensARowInAGridAtTheActiveRecord) {
+    ProbeLink grid(log, "grid");
+    grid.SetDataSource(&source);
+    grid.SetBufferCount(3);
+    table.Open();
+    table.Next();
+    table.Insert();
+    EXPECT_EQ(rowsOf(grid, table), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(grid.ActiveRecord(), 1);
+    table.Cancel();
+    EXPECT_EQ(rowsOf(grid, table), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(grid.ActiveRecord(), 1);
+    table.Insert();
+    table.FieldByName("ID").SetAsInteger(7);
+    table.Post();
+    EXPECT_EQ(rowsOf(grid, table), (std::vector<int>{1, 7, 2}));
+    EXPECT_EQ(grid.ActiveRecord(), 1);
+    EXPECT_EQ(table.RowCount(), 5);
+}
+
 TEST_F(Sources, DisabledControlsHearOneChangeAtTheEnd) {
     ProbeLink link(log);
     link.SetDataSource(&source);
