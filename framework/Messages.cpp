@@ -40,7 +40,7 @@ MessageTable buildTable()
     m.fieldTypeMismatch = t("Unterschiedliche Typen für Feld '%s'; erwartet: %s, gefunden: %s");
     m.fieldSizeMismatch = t("Unterschiedliche Größe für Feld '%s'; erwartet: %d, gefunden: %d");
 
-    m.fieldReadOnly = t("Feld '%s' kann nicht geändert werden");
+    m.fieldReadOnly = t("Feld '%s' kann nicht verändert werden");
     m.fieldRangeError = t("%s ist kein gültiger Wert für Feld '%s'. Der erlaubte Bereich ist %s bis %s");
     m.fieldTypeConvert = t("Feld '%s' kann nicht als %s gelesen oder geschrieben werden");
     m.invalidBoolText = t("'%s' ist kein gültiger Wahrheitswert für Feld '%s'");

@@ -226,7 +226,7 @@ TEST_F(Fields, WritingOutsideEditOrInsertAndIntoReadOnlyFieldsIsRefused) {
     f("Nr").SetReadOnly(true);
     f("Nr").SetDisplayLabel("Nummer");
     EXPECT_EQ(messageOf<EDatabaseError>([&] { f("Nr").SetAsInteger(5); }),
-              "Feld 'Nummer' kann nicht geändert werden");
+              "Feld 'Nummer' kann nicht verändert werden");
     EXPECT_FALSE(f("Nr").CanModify());
     EXPECT_TRUE(f("Name").CanModify());
 }
