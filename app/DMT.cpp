@@ -1,0 +1,139 @@
+// TDMT: the stored components of the data module and their properties.
+#include "app/DMT.h"
+
+#include "framework/Application.h"
+
+TDMT *DMT = nullptr;
+
+namespace {
+
+// Prices: up to four decimals in the grid, always four in the search
+// result, two while a price is typed.
+const char *const kTariffDisplay = "0.00## DM";
+const char *const kSearchTariffDisplay = "0.0000 DM";
+const char *const kTariffEdit = "0.00";
+// Times of day: hours and minutes; typed through a mask that keeps the colon.
+const char *const kTimeDisplay = "hh:mm";
+const char *const kTimeMask = "!90:00;1;_";
+
+// A table as a stored form creates it: named, and loading until its stored
+// properties are all set.
+TDidoZazuz *newTable(TComponent *owner, const char *name)
+{
+    auto *table = new TDidoZazuz(owner);
+    table->SetName(name);
+    table->BeginLoad();
+    return table;
+}
+
+TDataSource *newSource(TComponent *owner, const char *name, TDataSet *table)
+{
+    auto *source = new TDataSource(owner);
+    source->SetName(name);
+    source->SetAutoEdit(false);
+    source->SetDataSet(table);
+    return source;
+}
+
+// A stored field of table, owned by the module and named after its table and
+// its field, joining the table's field list at its end.
+template <class Field>
+Field *newField(TComponent *owner, TDidoZazuz *table, const char *fieldName, int size = 0)
+{
+    auto *field = new Field(owner);
+    field->SetName(table->Name() + fieldName);
+    field->SetFieldName(fieldName);
+    if (size > 0)
+        field->SetSize(size);
+    field->SetDataSet(table);
+    return field;
+}
+
+// A lookup field of table showing resultField of the company with the
+// record's ID.
+TStringField *newCompanyLookup(TComponent *owner, TDidoZazuz *table, const char *resultField, int size,
+                               TDidoZazuz *companies)
+{
+    auto *field = newField<TStringField>(owner, table, resultField, size);
+    field->SetFieldKind(fkLookup);
+    field->SetLookupDataSet(companies);
+    field->SetKeyFields("ID");
+    field->SetLookupKeyFields("ID");
+    field->SetLookupResultField(resultField);
+    return field;
+}
+
+void setTimeField(TDateTimeField *field)
+{
+    field->SetDisplayFormat(kTimeDisplay);
+    field->SetEditMask(kTimeMask);
+}
+
+} // namespace
+
+TDMT::TDMT(TComponent *owner) : TComponent(owner)
+{
+    SetName("DMT");
+
+    MTbGesellschaft = newTable(this, "MTbGesellschaft");
+    MTbGesellschaft->SetTableName("Data\\Telefon.mti");
+
+    MTbTarife = newTable(this, "MTbTarife");
+    MTbTarife->SetTableName("Data\\tarife.mti");
+    MTbTarife->SetFiltered(true);
+
+    MTbSuchErg = newTable(this, "MTbSuchErg");
+    MTbSuchErg->SetTableName("Data\\Tarife.mti");
+    MTbSuchErg->SetReadOnly(true);
+    MTbSuchErg->SetFilter("ID = 0");
+    MTbSuchErg->SetFiltered(true);
+
+    MTbMaxID = newTable(this, "MTbMaxID");
+    MTbMaxID->SetTableName("Data/Telefon.mti");
+    MTbMaxID->SetReadOnly(true);
+
+    DSGesellschaft = newSource(this, "DSGesellschaft", MTbGesellschaft);
+    DSTarife = newSource(this, "DSTarife", MTbTarife);
+    DSSuchErg = newSource(this, "DSSuchErg", MTbSuchErg);
+
+    MTbTarifeZeitAnfang = newField<TDateTimeField>(this, MTbTarife, "ZeitAnfang");
+    setTimeField(MTbTarifeZeitAnfang);
+    MTbTarifeZeitEnde = newField<TDateTimeField>(this, MTbTarife, "ZeitEnde");
+    setTimeField(MTbTarifeZeitEnde);
+    MTbTarifeTarifzone = newField<TStringField>(this, MTbTarife, "Tarifzone", 12);
+    MTbTarifeTarif = newField<TCurrencyField>(this, MTbTarife, "Tarif");
+    MTbTarifeTarif->SetDisplayFormat(kTariffDisplay);
+    MTbTarifeTarif->SetEditFormat(kTariffEdit);
+    MTbTarifeTag = newField<TStringField>(this, MTbTarife, "Tag", 10);
+    MTbTarifeID = newField<TIntegerField>(this, MTbTarife, "ID");
+
+    MTbSuchErgTarif = newField<TCurrencyField>(this, MTbSuchErg, "Tarif");
+    MTbSuchErgTarif->SetDisplayFormat(kSearchTariffDisplay);
+    MTbSuchErgNetzvorwahl = newCompanyLookup(this, MTbSuchErg, "Netzvorwahl", 6, MTbGesellschaft);
+    MTbSuchErgID = newField<TIntegerField>(this, MTbSuchErg, "ID");
+    MTbSuchErgFirma = newCompanyLookup(this, MTbSuchErg, "Firma", 50, MTbGesellschaft);
+    MTbSuchErgZeitAnfang = newField<TDateTimeField>(this, MTbSuchErg, "ZeitAnfang");
+    MTbSuchErgZeitEnde = newField<TDateTimeField>(this, MTbSuchErg, "ZeitEnde");
+    MTbSuchErgTarifzone = newField<TStringField>(this, MTbSuchErg, "Tarifzone", 12);
+    MTbSuchErgTag = newField<TStringField>(this, MTbSuchErg, "Tag", 10);
+
+    for (TDidoZazuz *table : {MTbGesellschaft, MTbTarife, MTbSuchErg, MTbMaxID})
+        table->AfterLoad();
+}
+
+TDMT::~TDMT()
+{
+    if (DMT == this)
+        DMT = nullptr;
+    // The stored fields are destroyed before the tables (the last created
+    // first), and a field may leave only a closed table; the search table
+    // goes first because its lookups read the company table.
+    for (TDidoZazuz *table : {MTbSuchErg, MTbTarife, MTbMaxID, MTbGesellschaft}) {
+        try {
+            table->Close();
+        } catch (...) {
+            Application.HandleException(std::current_exception());
+        }
+    }
+    DestroyComponents();
+}
