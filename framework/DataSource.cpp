@@ -14,27 +14,26 @@ TDataSource::~TDataSource() {
     }
     FLinks.clear();
     // Detach without telling anyone: the handlers may be gone already.
-    if (FDataSet) {
-        TDataSet *old = FDataSet;
-        old->FDataSources.erase(std::remove(old->FDataSources.begin(), old->FDataSources.end(), this),
-                                old->FDataSources.end());
-        RemoveFreeNotification(old);
-        FDataSet = nullptr;
-        old->updateBufferCount();
-    }
+    leaveDataSet();
+}
+
+// Takes this source off its dataset's list; the dataset sizes its window
+// again for the links that remain.
+void TDataSource::leaveDataSet() {
+    if (!FDataSet)
+        return;
+    TDataSet *old = FDataSet;
+    old->FDataSources.erase(std::remove(old->FDataSources.begin(), old->FDataSources.end(), this),
+                            old->FDataSources.end());
+    RemoveFreeNotification(old);
+    FDataSet = nullptr;
+    old->updateBufferCount();
 }
 
 void TDataSource::SetDataSet(TDataSet *dataSet) {
     if (dataSet == FDataSet)
         return;
-    if (FDataSet) {
-        TDataSet *old = FDataSet;
-        old->FDataSources.erase(std::remove(old->FDataSources.begin(), old->FDataSources.end(), this),
-                                old->FDataSources.end());
-        RemoveFreeNotification(old);
-        FDataSet = nullptr;
-        old->updateBufferCount();
-    }
+    leaveDataSet();
     FDataSet = dataSet;
     if (dataSet) {
         dataSet->FDataSources.push_back(this);

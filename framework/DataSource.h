@@ -57,6 +57,7 @@ private:
 
     void dataEvent(TDataEvent event, TField *field, int distance);
     void updateState();
+    void leaveDataSet();
 };
 
 class TDataLink {
