@@ -154,6 +154,7 @@ TEST_F(ExprParserTest, FilterTextsToTrees)
         {"[a'b(c] = 1", "Eq([a'b(c],'1')"},
         {"Ärger_2 = 1", "Eq([Ärger_2],'1')"},
         {"_x = 1", "Eq([_x],'1')"},
+        {"þorn = 1", "Eq([þorn],'1')"}, // 0xFE, the last byte that starts a name
         // Keywords as primaries, in any letter case.
         {"B = null", "Eq([B],NULL)"},
         {"B = TRUE", "Eq([B],True)"},
@@ -195,6 +196,7 @@ TEST_F(ExprParserTest, SyntaxErrorsGiveTheirExactMessages)
         {"] = 1", "Ungültiges Zeichen in Filterausdruck: ']'"},
         {"A = €", "Ungültiges Zeichen in Filterausdruck: '€'"},
         {"A = ÿ", "Ungültiges Zeichen in Filterausdruck: 'ÿ'"},
+        {"A = 5%", "Ungültiges Zeichen in Filterausdruck: '%'"},
         {"A = \x7f", "Ungültiges Zeichen in Filterausdruck: '\x7f'"},
         {"ID =", "Ausdruck erwartet, jedoch leer vorgefunden"},
         {"ID = )", "Ausdruck erwartet, jedoch ')' vorgefunden"},
