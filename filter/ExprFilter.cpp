@@ -1,0 +1,325 @@
+#include "filter/ExprFilter.h"
+
+#include "framework/Convert.h"
+#include "framework/DataSet.h"
+#include "framework/Exceptions.h"
+
+#include <algorithm>
+
+namespace {
+
+const char *const kEvaluationError = "Error in filter expression evaluation";
+const char *const kNullComparison = "Filter expression error. <> operators not valid for null comparisons";
+
+[[noreturn]] void evaluationError() { throw EDatabaseError(kEvaluationError); }
+
+bool isOrdering(TFilterOperator op)
+{
+    return op == xoLess || op == xoLessEqual || op == xoGreaterEqual || op == xoGreater;
+}
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text up to its first NUL.
+std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// A boolean field's constant: any T makes it true, else any F false.
+TVariant booleanFromText(const std::string &text)
+{
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(), upperAscii);
+    if (upper.find('T') != std::string::npos)
+        return TVariant(true);
+    if (upper.find('F') != std::string::npos)
+        return TVariant(false);
+    throw EDatabaseError(text + " is not a valid boolean data value.");
+}
+
+} // namespace
+
+// ---- TStack -------------------------------------------------------------------------
+
+TStackNode &TStack::next()
+{
+    if (FDepth == Count())
+        FNodes.emplace_back();
+    return FNodes[static_cast<size_t>(FDepth++)];
+}
+
+void TStack::Push(TFilterNodeKind kind, const TVariant &value)
+{
+    TStackNode &node = next();
+    node.Kind = kind;
+    node.Value = value;
+    node.Leaf = nullptr;
+}
+
+void TStack::PushLeaf(const TExprNode &node)
+{
+    TStackNode &element = next();
+    element.Kind = node.Kind;
+    element.Leaf = &node.Value;
+}
+
+const TStackNode &TStack::Pop()
+{
+    // Only a malformed tree pops more than it pushed.
+    if (FDepth == 0)
+        evaluationError();
+    return FNodes[static_cast<size_t>(--FDepth)];
+}
+
+void TStack::Clear()
+{
+    FNodes.clear();
+    FNodes.shrink_to_fit();
+    FDepth = 0;
+}
+
+// ---- TExprFilter: activation ----------------------------------------------------------
+
+TExprFilter::TExprFilter(TDataSet &table) : FTable(table), FParser(&table) {}
+
+TExprFilter::~TExprFilter() { Unprepare(); }
+
+void TExprFilter::SetActive(bool value)
+{
+    if (!value) {
+        if (FActive) {
+            Unprepare();
+            FActive = false;
+        }
+        return;
+    }
+    if (FActive)
+        SetActive(false);
+    if (FTable.Filter().empty())
+        return;
+    try {
+        Prepare();
+    } catch (...) {
+        Unprepare();
+        throw;
+    }
+    FActive = true;
+}
+
+void TExprFilter::Prepare()
+{
+    const TFilterOptions options = FTable.FilterOptions();
+    FCompareFlags = 0;
+    if (options & foCaseInsensitive)
+        FCompareFlags |= cfCaseInsensitive;
+    if (!(options & foNoPartialCompare))
+        FCompareFlags |= cfPartial;
+
+    FParser.Parse();
+    FStack.Reset();
+    PrepareNode(*FParser.Root());
+    // The value for whatever record is current is of no use here.
+    FinalResult();
+}
+
+void TExprFilter::Unprepare()
+{
+    FStack.Clear();
+    FParser.ClearRoot();
+}
+
+bool TExprFilter::FinalResult()
+{
+    if (FStack.Depth() != 1)
+        evaluationError();
+    const TStackNode &result = FStack.Pop();
+    if (result.Kind != xnOperator)
+        evaluationError();
+    return result.value().ToBoolean();
+}
+
+void TExprFilter::PrepareNode(TExprNode &node)
+{
+    if (node.Kind != xnOperator) {
+        FStack.PushLeaf(node);
+        return;
+    }
+    if (node.Left)
+        PrepareNode(*node.Left);
+    if (node.Right)
+        PrepareNode(*node.Right);
+
+    if (node.Operator == xoNot) {
+        const TStackNode &operand = FStack.Pop();
+        if (operand.Kind != xnOperator)
+            evaluationError();
+        const bool result = !operand.value().ToBoolean();
+        FStack.Push(xnOperator, result);
+        return;
+    }
+
+    const TStackNode &r = FStack.Pop();
+    const TStackNode &l = FStack.Pop();
+    const TFilterNodeKind leftKind = l.Kind;
+    const TFilterNodeKind rightKind = r.Kind;
+    TVariant left;
+    const TVariant *right = &r.value();
+    if (leftKind == xnField) {
+        const std::string name = l.value().ToString();
+        TField &field = FTable.FieldByName(name);
+        if (field.FieldKind() != fkData)
+            throw EDatabaseError(name + " is not a valid filter type");
+        left = field.AsVariant();
+        TVariant constant = *right;
+        if (field.DataType() == ftString && FCompareFlags != 0 && !constant.IsNull())
+            MarkPartial(node, constant);
+        // A comparison always has its right child; the converted constant
+        // lives there for every evaluation to come.
+        if (!node.Right)
+            evaluationError();
+        node.Right->Value = ConvertConstant(constant, field.DataType());
+        right = &node.Right->Value;
+    } else {
+        left = l.value();
+    }
+
+    const bool resultPair = leftKind == xnOperator && rightKind == xnOperator;
+    const bool fieldWithConstant = leftKind == xnField && rightKind == xnConstant;
+    if (!resultPair && !fieldWithConstant)
+        evaluationError();
+    if (right->IsNull() && isOrdering(node.Operator))
+        throw EDatabaseError(kNullComparison);
+    const bool result = Apply(node, left, *right);
+    FStack.Push(xnOperator, result);
+}
+
+void TExprFilter::MarkPartial(TExprNode &node, TVariant &right) const
+{
+    std::string text = right.ToString();
+    if (!text.empty() && text.back() == '*') {
+        text.pop_back();
+        node.PartialLength = static_cast<int32_t>(text.size());
+        right = TVariant(std::move(text));
+    } else if (FCompareFlags & cfCaseInsensitive) {
+        node.PartialLength = -2;
+    }
+}
+
+TVariant TExprFilter::ConvertConstant(const TVariant &value, TFieldType type) const
+{
+    if (value.IsNull())
+        return value;
+    if (value.Type() == TVarType::String) {
+        const std::string text = value.ToString();
+        switch (type) {
+        case ftInteger: return TVariant(StrToInt(text));
+        case ftBoolean: return booleanFromText(text);
+        case ftFloat:
+        case ftCurrency: return TVariant(StrToFloat(text));
+        case ftDate:
+        case ftTime:
+        case ftDateTime: return TVariant::FromDateTime(StrToDateTime(text));
+        default: return value;
+        }
+    }
+    try {
+        switch (type) {
+        case ftInteger: return TVariant(value.ToInteger());
+        case ftBoolean: return TVariant(value.ToBoolean());
+        case ftFloat:
+        case ftCurrency: return TVariant(value.ToFloat());
+        case ftDate:
+        case ftTime:
+        case ftDateTime: return TVariant::FromDateTime(value.ToDateTime());
+        default: return value;
+        }
+    } catch (const EVariantError &) {
+        throw EDatabaseError(VarToStr(value) + " is not a valid data value");
+    }
+}
+
+// ---- TExprFilter: evaluation ----------------------------------------------------------
+
+bool TExprFilter::Evaluate()
+{
+    if (!FActive)
+        return true;
+    FStack.Reset();
+    EvaluateNode(*FParser.Root());
+    return FinalResult();
+}
+
+void TExprFilter::EvaluateNode(const TExprNode &node)
+{
+    if (node.Kind != xnOperator) {
+        FStack.PushLeaf(node);
+        return;
+    }
+    if (node.Left)
+        EvaluateNode(*node.Left);
+    if (node.Right)
+        EvaluateNode(*node.Right);
+
+    bool result = false;
+    if (node.Operator == xoNot) {
+        const TStackNode &operand = FStack.Pop();
+        if (operand.Kind != xnOperator)
+            evaluationError();
+        result = !operand.value().ToBoolean();
+    } else {
+        const TStackNode &r = FStack.Pop();
+        const TStackNode &l = FStack.Pop();
+        if (l.Kind == xnField) {
+            const TVariant left = FTable.FieldByName(l.value().ToString()).AsVariant();
+            result = Apply(node, left, r.value());
+        } else {
+            result = Apply(node, l.value(), r.value());
+        }
+    }
+    FStack.Push(xnOperator, result);
+}
+
+bool TExprFilter::Apply(const TExprNode &node, const TVariant &left, const TVariant &right) const
+{
+    switch (node.Operator) {
+    case xoAnd: return left.ToBoolean() && right.ToBoolean();
+    case xoOr: return left.ToBoolean() || right.ToBoolean();
+    default: break;
+    }
+
+    // A prefix or case-insensitive text comparison stands in for the value
+    // comparison; the operator then judges its result against zero.
+    const bool partial = node.PartialLength != -1 && !left.IsNull() && !right.IsNull() &&
+                         (node.PartialLength >= 0 || (FCompareFlags & cfCaseInsensitive));
+    const int order = partial ? CompareStrings(left.ToString(), right.ToString(), node.PartialLength)
+                              : VarCompare(left, right);
+    switch (node.Operator) {
+    case xoLess: return order < 0;
+    case xoLessEqual: return order <= 0;
+    case xoEqual: return order == 0;
+    case xoGreaterEqual: return order >= 0;
+    case xoGreater: return order > 0;
+    case xoNotEqual: return order != 0;
+    default: evaluationError();
+    }
+}
+
+int TExprFilter::CompareStrings(std::string_view a, std::string_view b, int32_t length) const
+{
+    uint32_t flags = FCompareFlags;
+    if (length < 0)
+        flags &= ~uint32_t{cfPartial};
+    a = untilNul(a);
+    b = untilNul(b);
+    if (flags & cfPartial) {
+        a = a.substr(0, std::min(a.size(), static_cast<size_t>(length)));
+        b = b.substr(0, std::min(b.size(), static_cast<size_t>(length)));
+    }
+    const bool fold = flags & cfCaseInsensitive;
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(fold ? upperAscii(a[i]) : a[i]);
+        const auto y = static_cast<unsigned char>(fold ? upperAscii(b[i]) : b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}

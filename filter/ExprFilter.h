@@ -1,0 +1,127 @@
+// TExprFilter: a table's expression filter.  Activation has the parser build
+// the tree of the table's Filter text, then prepares it once against the
+// table's fields: it checks the operand kinds, converts each constant to its
+// field's type and stores it in the tree, and marks partial and
+// case-insensitive string comparisons.  Evaluate then decides for the table's
+// current record whether it passes.
+//
+// Preparation and evaluation walk the tree in post-order over one evaluation
+// stack (TStack).  Every error of meaning is raised at activation; evaluation
+// raises only what comparing two values can raise.  The per-record walk does
+// no parsing, converts no constant and, once the stack has grown, allocates no
+// stack records.  Fields are looked up by name for every record, never bound:
+// a table makes new field objects each time it opens.
+//
+// Errors are EDatabaseError with exactly the texts below, except the table's
+// own field-not-found error, the text conversion errors (EConvertError) and
+// the variant errors of comparing two values, which pass as they are.
+#pragma once
+
+#include "filter/ExprParser.h"
+#include "framework/Field.h"
+#include "framework/Variant.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class TDataSet;
+
+// One element of the evaluation stack.  A field or a constant refers to the
+// value in its tree node, so the walk copies no text; an operator's boolean
+// result is kept in Value.
+struct TStackNode {
+    TFilterNodeKind Kind = xnOperator;
+    TVariant Value;
+    const TVariant *Leaf = nullptr;
+
+    // The field name, the constant or the result.
+    const TVariant &value() const { return Leaf ? *Leaf : Value; }
+};
+
+// The evaluation stack.  It keeps every record it has made: Push makes one
+// only when all are in use and otherwise refills the next, so a walk that is
+// no deeper than an earlier one allocates nothing.
+class TStack {
+public:
+    // An operator's result.
+    void Push(TFilterNodeKind kind, const TVariant &value);
+    // A field or a constant: refers to node's Value, which must outlive the
+    // element.
+    void PushLeaf(const TExprNode &node);
+    // The top element; the reference holds until the next Push.
+    const TStackNode &Pop();
+    // Forgets the elements in use but keeps the records.
+    void Reset() { FDepth = 0; }
+    // Releases every record.
+    void Clear();
+
+    int Depth() const { return FDepth; }
+    // Records held, in use or not.
+    int Count() const { return static_cast<int>(FNodes.size()); }
+
+private:
+    TStackNode &next();
+
+    std::vector<TStackNode> FNodes;
+    int FDepth = 0;
+};
+
+// CompareFlags bits.
+enum : uint32_t {
+    cfCaseInsensitive = 1, // foCaseInsensitive
+    cfPartial = 2,         // foNoPartialCompare not set
+};
+
+class TExprFilter {
+public:
+    // The filter of table, inactive.  It reads the table's Filter text and
+    // FilterOptions at each activation and does not own the table.
+    explicit TExprFilter(TDataSet &table);
+    ~TExprFilter();
+
+    TExprFilter(const TExprFilter &) = delete;
+    TExprFilter &operator=(const TExprFilter &) = delete;
+
+    // True drops any earlier tree, then parses and prepares the table's
+    // current Filter text; an empty text leaves the filter inactive, and so
+    // does an error, which passes to the caller.  False drops the tree.
+    void SetActive(bool value);
+    // A prepared tree is in force.
+    bool Active() const { return FActive; }
+
+    // Whether the table's current record passes: true while inactive.
+    bool Evaluate();
+
+    // The flags of the last preparation.
+    uint32_t CompareFlags() const { return FCompareFlags; }
+    // Orders a and b by CompareFlags: whole texts, or at most length
+    // characters when cfPartial is set and length is not negative; ASCII
+    // letters folded to upper case when cfCaseInsensitive is set.  Bytes
+    // compare unsigned; a text ends at its end or its first NUL, and the one
+    // that ends first is the smaller.
+    int CompareStrings(std::string_view a, std::string_view b, int32_t length) const;
+
+    TExprParser &Parser() { return FParser; }
+    const TStack &Stack() const { return FStack; }
+
+private:
+    void Prepare();
+    void Unprepare();
+    void PrepareNode(TExprNode &node);
+    void EvaluateNode(const TExprNode &node);
+    // Pops the walk's one result and raises unless it is an operator's.
+    bool FinalResult();
+    // Removes a trailing * from right and sets node's PartialLength.
+    void MarkPartial(TExprNode &node, TVariant &right) const;
+    TVariant ConvertConstant(const TVariant &value, TFieldType type) const;
+    // The relational or logical operator of node applied to left and right,
+    // after the partial comparison.
+    bool Apply(const TExprNode &node, const TVariant &left, const TVariant &right) const;
+
+    TDataSet &FTable;
+    TExprParser FParser;
+    TStack FStack;
+    bool FActive = false;
+    uint32_t FCompareFlags = cfPartial;
+};
