@@ -12,9 +12,16 @@
 // stack records.  Fields are looked up by name for every record, never bound:
 // a table makes new field objects each time it opens.
 //
-// Errors are EDatabaseError with exactly the texts below, except the table's
-// own field-not-found error, the text conversion errors (EConvertError) and
-// the variant errors of comparing two values, which pass as they are.
+// Errors of activation are EDatabaseError without a component name:
+//   "<name> is not a valid filter type"       a calculated or lookup field
+//   "<text> is not a valid boolean data value." a boolean's text with no T or F
+//   "<value> is not a valid data value"       True or False for a date field
+//   "Filter expression error. <> operators not valid for null comparisons"
+//   "Error in filter expression evaluation"   operands other than a field with
+//                                             a constant or two results
+// The parser's syntax errors, the table's field-not-found error, the text
+// conversion errors of constants (EConvertError) and the variant errors of
+// comparing two values pass as they are.
 #pragma once
 
 #include "filter/ExprParser.h"
