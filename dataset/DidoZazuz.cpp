@@ -34,7 +34,8 @@ int32_t word(const void *bookmark, int index)
 
 // ---- Construction and properties -------------------------------------------------
 
-TDidoZazuz::TDidoZazuz(TComponent *owner) : TDataSet(owner), FHandle(MtCreate(nullptr)), FAbout("V4.0")
+TDidoZazuz::TDidoZazuz(TComponent *owner)
+    : TDataSet(owner), FHandle(MtCreate(nullptr)), FAbout("V4.0"), FExprFilter(std::make_unique<TExprFilter>(*this))
 {
     if (!FHandle) {
         char text[MT_NAME_BUFFER] = {};
@@ -90,6 +91,7 @@ void TDidoZazuz::SetIndexName(const std::string &value)
     }
     CheckActive();
     CheckBrowseMode();
+    TNavigation step(*this);
     int number = MtFindIndex(FHandle, value.c_str());
     if (number < 0)
         throw EDatabaseError("Index name " + value + " not found.");
@@ -254,6 +256,7 @@ int32_t TDidoZazuz::readInt32(const uint8_t *at) const
 
 TGetResult TDidoZazuz::FetchRecord(TRecordBuffer buffer, TGetMode mode)
 {
+    TNavigation step(*this);
     try {
         if (FFilterPending)
             ApplyPendingFilter();
@@ -297,6 +300,7 @@ void TDidoZazuz::MoveToStart()
 {
     if (State() == dsInsert)
         return;
+    TNavigation step(*this);
     check(MtFirst(FHandle));
     FEdge = edgeStart;
 }
@@ -305,12 +309,14 @@ void TDidoZazuz::MoveToEnd()
 {
     if (State() == dsInsert)
         return;
+    TNavigation step(*this);
     check(MtLast(FHandle));
     FEdge = edgeEnd;
 }
 
 void TDidoZazuz::PositionOnRecord(TRecordBuffer buffer)
 {
+    TNavigation step(*this);
     check(MtGotoRecNo(FHandle, readInt32(buffer + FInfoOffset)));
     // The engine stands on a record that was fetched: the next fetch moves.
     FEdge = edgeNone;
@@ -340,6 +346,8 @@ void TDidoZazuz::SetRecordNumber(int value)
 
 int TDidoZazuz::CountRecords()
 {
+    // With filtering on the engine tests every record for the count.
+    TNavigation step(*this);
     return check(MtRecordCount(FHandle));
 }
 
@@ -399,52 +407,6 @@ void TDidoZazuz::BlankRecord(TRecordBuffer) { DatabaseError(kNoChanges); }
 void TDidoZazuz::PostRecord() { DatabaseError(kNoChanges); }
 void TDidoZazuz::StoreNewRecord(TRecordBuffer, bool) { DatabaseError(kNoChanges); }
 void TDidoZazuz::DeleteCurrentRecord() { DatabaseError(kNoChanges); }
-
-// ---- Filtering ----------------------------------------------------------------------
-
-void TDidoZazuz::ApplyPendingFilter()
-{
-    FFilterPending = false;
-    if (!Filtered())
-        return;
-    // Filter expressions come with the expression evaluator; until then a
-    // filter text is refused rather than ignored.
-    if (!Filter().empty())
-        DatabaseError("Ein Filtertext kann in dieser Programmversion nicht angewendet werden.");
-    FExprFilterOn = false;
-    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
-    check(MtEnableFilter(FHandle, 1));
-    check(MtFirst(FHandle));
-}
-
-int TDidoZazuz::EventFilterCallback(void *context, const void *image)
-{
-    return static_cast<TDidoZazuz *>(context)->filterFrame(image, false);
-}
-
-int TDidoZazuz::ExprFilterCallback(void *context, const void *image)
-{
-    return static_cast<TDidoZazuz *>(context)->filterFrame(image, true);
-}
-
-// One record test: the candidate goes into the filter buffer, the table
-// enters the filter state so that its fields read the candidate, and a
-// failure of the test is shown, never handed to the engine.
-int TDidoZazuz::filterFrame(const void *image, bool expression)
-{
-    bool accept = !expression;
-    TDataSetState previous = SetTempState(dsFilter);
-    std::fill(FFilterBuffer.begin(), FFilterBuffer.end(), uint8_t{0});
-    std::memcpy(FFilterBuffer.data(), image, static_cast<size_t>(FImageSize));
-    try {
-        if (!expression && FEventFilterOn && OnFilterRecord())
-            OnFilterRecord()(*this, accept);
-    } catch (...) {
-        ReportException(std::current_exception());
-    }
-    RestoreState(previous);
-    return accept ? 1 : 0;
-}
 
 // ---- Errors -------------------------------------------------------------------------
 

@@ -27,10 +27,12 @@
 
 #include "dataset/Exceptions.h"
 #include "engine/Mt.h"
+#include "filter/ExprFilter.h"
 #include "framework/DataSet.h"
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,24 @@ public:
     void SetIndexName(const std::string &value);
 
     void AfterLoad() override;
+
+    // ---- Filtering ------------------------------------------------------------------
+    // On a closed table the writers only store the value; it takes effect at
+    // the first fetch after opening.  On an open table each runs the
+    // browse-mode check, applies the change to the engine and moves to the
+    // first record of the new view, except where noted.
+    //
+    // Filtered: moves to the first record even when the value is unchanged.
+    void SetFiltered(bool value) override;
+    // Parsed at once only on an open, filtered table; the same text again
+    // changes nothing and does not move.  A text that fails keeps the old
+    // expression in force and raises the filter language's message.
+    void SetFilter(const std::string &value) override;
+    // Prepares the expression again on an open, filtered table; otherwise read
+    // at the next activation.  An unchanged value does nothing.
+    void SetFilterOptions(TFilterOptions value) override;
+    // Takes part from the next opening, or at once on an open, filtered table.
+    void SetOnFilterRecord(TFilterRecordEvent value) override;
 
     // ---- Framework operations the application calls ------------------------------
     int RecordNumber() override;
@@ -151,14 +171,44 @@ private:
     bool FEventFilterOn = false;
     bool FExprFilterOn = false;
     bool FFilterPending = false;
+    std::unique_ptr<TExprFilter> FExprFilter;
+
+    // A failing record test is shown once per navigation step of the table
+    // (one move, one count, one fetch), not once per record the engine tests:
+    // the messages shown in the step that is running.
+    std::vector<std::string> FShownFilterMessages;
+    int FNavigationDepth = 0;
+
+    // Marks one navigation step; the outermost one starts with no message
+    // shown.
+    class TNavigation {
+    public:
+        explicit TNavigation(TDidoZazuz &table) : FTable(table)
+        {
+            if (FTable.FNavigationDepth++ == 0)
+                FTable.FShownFilterMessages.clear();
+        }
+        ~TNavigation() { --FTable.FNavigationDepth; }
+        TNavigation(const TNavigation &) = delete;
+        TNavigation &operator=(const TNavigation &) = delete;
+
+    private:
+        TDidoZazuz &FTable;
+    };
 
     // Answers result, or raises the engine's error when it is negative.
     int check(int result) const;
     void ApplyFieldAttributes();
     void ApplyPendingFilter();
+    // Tells the engine which record tests take part, after a change of the
+    // expression or its options.
+    void ApplyEngineFilter();
     static int EventFilterCallback(void *context, const void *image);
     static int ExprFilterCallback(void *context, const void *image);
     int filterFrame(const void *image, bool expression);
+    // Shows the failure of a record test, unless the running navigation step
+    // has shown the same message already.
+    void reportFilterFailure(std::exception_ptr error);
 
     int32_t readInt32(const uint8_t *at) const;
     const TEngineField &engineField(const TField &field) const;

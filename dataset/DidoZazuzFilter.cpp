@@ -1,0 +1,179 @@
+// TDidoZazuz: filtering.  The engine does the narrowing while it moves; the
+// table registers two record tests with it at open (the handler's and the
+// expression's), chooses which take part and switches the engine's filtering
+// on and off.  Each test runs with the candidate in the filter buffer and the
+// table in the filter state, so that the fields read the candidate.
+#include "dataset/DidoZazuz.h"
+
+#include "framework/Messages.h"
+
+#include <algorithm>
+#include <cstring>
+
+// ---- Property writers -----------------------------------------------------------------
+
+void TDidoZazuz::SetFiltered(bool value)
+{
+    if (!Active()) {
+        TDataSet::SetFiltered(value);
+        return;
+    }
+    CheckBrowseMode();
+    if (value != Filtered()) {
+        // A failure leaves the stored value as it was.
+        FExprFilter->SetActive(value);
+        FExprFilterOn = FExprFilter->Active();
+        check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+        check(MtEnableFilter(FHandle, value ? 1 : 0));
+        TDataSet::SetFiltered(value);
+    }
+    First();
+}
+
+void TDidoZazuz::SetFilter(const std::string &value)
+{
+    if (!Active() || !Filtered()) {
+        TDataSet::SetFilter(value);
+        return;
+    }
+    CheckBrowseMode();
+    if (value == Filter())
+        return;
+    const std::string old = Filter();
+    TDataSet::SetFilter(value);
+    try {
+        FExprFilter->SetActive(true);
+    } catch (...) {
+        // The old expression stays in force; the engine is not told anything.
+        std::exception_ptr failure = std::current_exception();
+        TDataSet::SetFilter(old);
+        try {
+            FExprFilter->SetActive(true);
+        } catch (...) {
+            // The first failure is the one the caller hears of.
+        }
+        std::rethrow_exception(failure);
+    }
+    ApplyEngineFilter();
+    First();
+}
+
+void TDidoZazuz::SetFilterOptions(TFilterOptions value)
+{
+    if (!Active() || !Filtered()) {
+        TDataSet::SetFilterOptions(value);
+        return;
+    }
+    CheckBrowseMode();
+    if (value == FilterOptions())
+        return;
+    TDataSet::SetFilterOptions(value);
+    // The options are read when the tree is prepared.
+    FExprFilter->SetActive(true);
+    ApplyEngineFilter();
+    First();
+}
+
+void TDidoZazuz::SetOnFilterRecord(TFilterRecordEvent value)
+{
+    FEventFilterOn = static_cast<bool>(value);
+    if (!Active()) {
+        TDataSet::SetOnFilterRecord(std::move(value));
+        return;
+    }
+    CheckBrowseMode();
+    TDataSet::SetOnFilterRecord(std::move(value));
+    if (!Filtered())
+        return;
+    check(MtEnableFilter(FHandle, 0));
+    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    check(MtEnableFilter(FHandle, 1));
+    First();
+}
+
+// ---- Applying the filter --------------------------------------------------------------
+
+// Runs inside the first fetch after opening, whose failures reach the caller
+// as EDidoZazuzError; a text that does not parse keeps the filter language's
+// own message there (RaiseEngineError passes a cause's message on).
+void TDidoZazuz::ApplyPendingFilter()
+{
+    FFilterPending = false;
+    if (!Filtered())
+        return;
+    FExprFilter->SetActive(true);
+    FExprFilterOn = FExprFilter->Active();
+    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    // On even when no test takes part: every record is then visible.
+    check(MtEnableFilter(FHandle, 1));
+    check(MtFirst(FHandle));
+}
+
+void TDidoZazuz::ApplyEngineFilter()
+{
+    FExprFilterOn = FExprFilter->Active();
+    if (Filtered())
+        check(MtEnableFilter(FHandle, 0));
+    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    // Neither test taking part leaves the engine's filtering off.
+    if (FEventFilterOn || FExprFilterOn)
+        check(MtEnableFilter(FHandle, 1));
+}
+
+// ---- The record tests ------------------------------------------------------------------
+
+int TDidoZazuz::EventFilterCallback(void *context, const void *image)
+{
+    return static_cast<TDidoZazuz *>(context)->filterFrame(image, false);
+}
+
+int TDidoZazuz::ExprFilterCallback(void *context, const void *image)
+{
+    return static_cast<TDidoZazuz *>(context)->filterFrame(image, true);
+}
+
+// One record test.  The expression starts from rejecting, the handler from
+// accepting; a test that raises is shown and never handed to the engine, and
+// the answer is what it was when the failure left the test.
+int TDidoZazuz::filterFrame(const void *image, bool expression)
+{
+    bool accept = !expression;
+    TDataSetState previous = SetTempState(dsFilter);
+    std::fill(FFilterBuffer.begin(), FFilterBuffer.end(), uint8_t{0});
+    std::memcpy(FFilterBuffer.data(), image, static_cast<size_t>(FImageSize));
+    try {
+        if (expression) {
+            if (FExprFilterOn && FExprFilter->Active())
+                accept = FExprFilter->Evaluate();
+        } else if (FEventFilterOn && OnFilterRecord()) {
+            OnFilterRecord()(*this, accept);
+        }
+    } catch (...) {
+        reportFilterFailure(std::current_exception());
+    }
+    RestoreState(previous);
+    return accept ? 1 : 0;
+}
+
+void TDidoZazuz::reportFilterFailure(std::exception_ptr error)
+{
+    std::string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort &) {
+        return; // silent, as everywhere
+    } catch (const Exception &e) {
+        message = e.Message();
+    } catch (const std::exception &e) {
+        message = e.what();
+    } catch (...) {
+        message = Messages().unknownError;
+    }
+    if (FNavigationDepth > 0) {
+        if (std::find(FShownFilterMessages.begin(), FShownFilterMessages.end(), message) !=
+            FShownFilterMessages.end())
+            return;
+        FShownFilterMessages.push_back(message);
+    }
+    ReportException(error);
+}
