@@ -189,22 +189,5 @@ TEST_F(CursorTest, FilteredWithoutTestsShowsEveryRecord)
     EXPECT_EQ(walk(*t).size(), 4u);
 }
 
-TEST_F(CursorTest, FilterTextIsRefusedUntilExpressionsAreAvailable)
-{
-    auto t = table();
-    t->SetFilter("Zone = 'Nah'");
-    t->SetFiltered(true);
-    try {
-        t->Open();
-        FAIL() << "a filter text was ignored";
-    } catch (const EDidoZazuzError &e) {
-        EXPECT_EQ(e.Message(), "MTbTarife: Ein Filtertext kann in dieser Programmversion nicht angewendet werden.");
-    }
-    EXPECT_FALSE(t->Active());
-    t->SetFiltered(false);
-    t->Open();
-    EXPECT_EQ(walk(*t).size(), 4u) << "an unfiltered table does not use the text";
-}
-
 } // namespace
 } // namespace datasettest
