@@ -23,10 +23,21 @@ void importFile(const std::string &file, const std::string &csvFile, std::ostrea
 // written.  Leaves the batch to the caller; answers the number of records.
 size_t importRecords(Table &table, std::string_view csv);
 
-// mti export FILE [--index NAME]: the records as CSV, in the file's order or
-// the index's.
-void exportTable(const std::string &file, const std::optional<std::string> &index,
-                 std::ostream &out);
+// What mti export reads: the index whose order it follows, and a filter text
+// with its options (ci: letter case ignored, nopartial: no prefix matching
+// with a trailing *).  Texts are UTF-8.
+struct ExportOptions {
+    std::optional<std::string> index;
+    std::optional<std::string> filter;
+    bool caseInsensitive = false;
+    bool noPartialCompare = false;
+};
+
+// mti export FILE [--index NAME] [--filter TEXT [--filter-options ci,nopartial]]:
+// the records as CSV, in the file's order or the index's, only those the
+// filter accepts.  A filter that fails, at its parsing or on a record, ends
+// the command with Error carrying the filter's message.
+void exportTable(const std::string &file, const ExportOptions &options, std::ostream &out);
 
 // mti info FILE: fields, attributes, indexes and the record count.
 void showInfo(const std::string &file, std::ostream &out);

@@ -1,6 +1,7 @@
 // export: a table's records as CSV, read through the table layer one record
-// at a time, in the file's order or an index's.
+// at a time, in the file's order or an index's, under the table's filter.
 #include "dataset/DidoZazuz.h"
+#include "framework/Application.h"
 #include "text/Cp1252.h"
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
@@ -8,6 +9,7 @@
 #include "tools/mti/Record.h"
 #include "tools/mti/Table.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace mti {
@@ -82,23 +84,51 @@ void writeRecords(TDidoZazuz &table, std::ostream &out)
 
 } // namespace
 
-void exportTable(const std::string &file, const std::optional<std::string> &index, std::ostream &out)
+void exportTable(const std::string &file, const ExportOptions &options, std::ostream &out)
 {
+    // A record test that fails is reported through the application's
+    // exception handler and the record left out; the export then fails with
+    // that message instead of passing for complete.
+    std::vector<std::string> filterErrors;
+    Application.SetExceptionReporter([&filterErrors](const std::string &message) {
+        if (std::find(filterErrors.begin(), filterErrors.end(), message) == filterErrors.end())
+            filterErrors.push_back(message);
+    });
+    struct RestoreReporter {
+        ~RestoreReporter() { Application.SetExceptionReporter({}); }
+    } restore;
+
     TDidoZazuz table;
     try {
         table.SetReadOnly(true);
         table.SetTableName(enginePath(file));
+        if (options.filter) {
+            // Applied by the first fetch of the open.
+            table.SetFilter(cp1252::fromUtf8(*options.filter));
+            table.SetFilterOptions((options.caseInsensitive ? foCaseInsensitive : 0u) |
+                                   (options.noPartialCompare ? foNoPartialCompare : 0u));
+            table.SetFiltered(true);
+        }
         try {
             table.Open();
         } catch (const EDatabaseError &e) {
             // The engine's own finding goes before the table layer's text.
             throw Error(cp1252::toUtf8(e.Message()), engineText(table.Handle()));
         }
-        if (index)
-            table.SetIndexName(cp1252::fromUtf8(*index));
+        if (options.index)
+            table.SetIndexName(cp1252::fromUtf8(*options.index));
         writeRecords(table, out);
     } catch (const Exception &e) {
         throw Error(cp1252::toUtf8(e.Message()));
+    }
+    if (!filterErrors.empty()) {
+        std::string earlier;
+        for (size_t i = 0; i + 1 < filterErrors.size(); ++i) {
+            if (i > 0)
+                earlier.push_back('\n');
+            earlier.append(cp1252::toUtf8(filterErrors[i]));
+        }
+        throw Error(cp1252::toUtf8(filterErrors.back()), earlier);
     }
     out.flush();
     if (!out)

@@ -14,8 +14,9 @@ namespace {
 const char kUsage[] =
     "usage: mti create FILE SCHEMA     a new, empty table file from a schema\n"
     "       mti import FILE CSV        adds the records of a CSV file, all or none\n"
-    "       mti export FILE [--index NAME]\n"
-    "                                  writes the records as CSV to standard output\n"
+    "       mti export FILE [--index NAME] [--filter TEXT [--filter-options ci,nopartial]]\n"
+    "                                  writes the records as CSV to standard output,\n"
+    "                                  only those the filter text accepts\n"
     "       mti info FILE              lists fields, attributes, indexes, record count\n"
     "       mti check FILE             verifies the file: ok, or what is wrong\n"
     "options: --locale NAME            number and date settings (de_DE, en_US) in place\n"
@@ -55,6 +56,47 @@ std::string takeLocale(std::vector<std::string> &args)
     return name;
 }
 
+// Takes "NAME VALUE" or "NAME=VALUE" at args[i] into value, moving i onto the
+// last argument used; false when args[i] is another option.  An option given
+// twice or without its value is a usage error.
+bool takeOption(const std::vector<std::string> &args, size_t &i, const std::string &name,
+                std::optional<std::string> &value)
+{
+    std::string found;
+    if (args[i] == name) {
+        if (i + 1 >= args.size())
+            throw mti::UsageError(name + " needs a value");
+        found = args[++i];
+    } else if (args[i].rfind(name + "=", 0) == 0) {
+        found = args[i].substr(name.size() + 1);
+    } else {
+        return false;
+    }
+    if (value)
+        throw mti::UsageError(name + " given twice");
+    value = found;
+    return true;
+}
+
+// "ci", "nopartial" or both, separated by a comma.
+void readFilterOptions(const std::string &list, mti::ExportOptions &options)
+{
+    size_t start = 0;
+    while (true) {
+        size_t end = list.find(',', start);
+        std::string item = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (item == "ci")
+            options.caseInsensitive = true;
+        else if (item == "nopartial")
+            options.noPartialCompare = true;
+        else
+            throw mti::UsageError("--filter-options: unknown option '" + item + "' (ci, nopartial)");
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
 void run(std::vector<std::string> args)
 {
     mti::useLocale(takeLocale(args));
@@ -70,16 +112,23 @@ void run(std::vector<std::string> args)
     } else if (command == "export") {
         if (args.size() < 2)
             throw mti::UsageError("mti export needs a table file");
-        std::optional<std::string> index;
+        mti::ExportOptions options;
+        std::optional<std::string> filterOptions;
         for (size_t i = 2; i < args.size(); ++i) {
-            if (args[i] == "--index" && i + 1 < args.size() && !index)
-                index = args[++i];
-            else if (args[i].rfind("--index=", 0) == 0 && !index)
-                index = args[i].substr(8);
-            else
-                throw mti::UsageError("mti export: unexpected '" + args[i] + "'");
+            if (takeOption(args, i, "--index", options.index))
+                continue;
+            if (takeOption(args, i, "--filter", options.filter))
+                continue;
+            if (takeOption(args, i, "--filter-options", filterOptions))
+                continue;
+            throw mti::UsageError("mti export: unexpected '" + args[i] + "'");
         }
-        mti::exportTable(args[1], index, std::cout);
+        if (filterOptions) {
+            if (!options.filter)
+                throw mti::UsageError("--filter-options needs --filter");
+            readFilterOptions(*filterOptions, options);
+        }
+        mti::exportTable(args[1], options, std::cout);
     } else if (command == "info") {
         expectArguments(args, 2);
         mti::showInfo(args[1], std::cout);
