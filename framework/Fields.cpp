@@ -39,11 +39,20 @@ bool roundToInt32(double value, int32_t &result) {
 TStringField::TStringField(TComponent *owner) : TField(owner, ftString) { SetSize(20); }
 
 std::string TStringField::AsString() const {
-    std::string buffer(static_cast<size_t>(Size()) + 1, '\0');
-    if (!GetData(buffer.data()))
-        return {};
-    buffer.resize(std::strlen(buffer.c_str()));
+    std::string buffer;
+    ReadString(buffer);
     return buffer;
+}
+
+bool TStringField::ReadString(std::string &buffer) const {
+    // Shrinking and regrowing within the capacity keeps the storage.
+    buffer.resize(static_cast<size_t>(Size()) + 1);
+    if (!GetData(buffer.data())) {
+        buffer.clear();
+        return false;
+    }
+    buffer.resize(std::strlen(buffer.c_str()));
+    return true;
 }
 
 void TStringField::SetAsString(std::string_view value) {

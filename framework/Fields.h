@@ -17,6 +17,10 @@ public:
     // Null reads as "".  Writing cuts the text to Size characters.
     std::string AsString() const override;
     void SetAsString(std::string_view value) override;
+    // Reads the value into buffer, reusing its storage: a reader that keeps
+    // its buffer allocates nothing once the buffer has held Size + 1 bytes.
+    // False, and buffer empty, when the field is null.
+    bool ReadString(std::string &buffer) const;
     int32_t AsInteger() const override;
     void SetAsInteger(int32_t value) override;
     double AsFloat() const override;

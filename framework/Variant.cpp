@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,18 @@ std::string TVariant::ToString() const
     cannotConvert(TVarType::String);
 }
 
+const std::string &TVariant::StringRef() const
+{
+    if (FType != TVarType::String)
+        cannotConvert(TVarType::String);
+    return std::get<std::string>(FValue);
+}
+
+std::string &TVariant::StringRef()
+{
+    return const_cast<std::string &>(std::as_const(*this).StringRef());
+}
+
 const std::vector<TVariant> &TVariant::Items() const
 {
     if (FType != TVarType::Array)
@@ -298,7 +311,7 @@ int VarCompare(const TVariant &left, const TVariant &right)
     if (either(TVarType::Currency))
         return order(left.ToCurrency(), right.ToCurrency());
     if (l == TVarType::String && r == TVarType::String)
-        return compareBytes(left.ToString(), right.ToString());
+        return compareBytes(left.StringRef(), right.StringRef());
     bool textOrBool = (l == TVarType::String || l == TVarType::Boolean) &&
                       (r == TVarType::String || r == TVarType::Boolean);
     if (textOrBool)

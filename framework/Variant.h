@@ -50,6 +50,11 @@ public:
     Currency ToCurrency() const;
     TDateTime ToDateTime() const;
     std::string ToString() const;
+    // The text of a String value by reference: read without a copy, or
+    // refilled in place so that its storage is reused.  EVariantError for any
+    // other type (ToString converts those).
+    const std::string &StringRef() const;
+    std::string &StringRef();
 
     // Elements of an array, from 0.  EVariantError for a value that is no
     // array or an index outside it.

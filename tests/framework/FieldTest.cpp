@@ -60,6 +60,24 @@ TEST_F(Fields, TextIsCutToTheSizeAndAnEmptyTextIsNull) {
               "'abc' ist kein gültiger Integerwert");
 }
 
+TEST_F(Fields, ReadStringRefillsTheCallersBuffer) {
+    auto &name = dynamic_cast<TStringField &>(f("Name"));
+    std::string buffer = "vorher stand hier mehr";
+    buffer.reserve(100);
+    const char *storage = buffer.data();
+
+    name.SetAsString("Tele");
+    EXPECT_TRUE(name.ReadString(buffer));
+    EXPECT_EQ(buffer, "Tele");
+    name.SetAsString("");
+    EXPECT_FALSE(name.ReadString(buffer));
+    EXPECT_EQ(buffer, "");
+    name.SetAsString("Telefonica");
+    EXPECT_TRUE(name.ReadString(buffer));
+    EXPECT_EQ(buffer, "Telef");
+    EXPECT_EQ(buffer.data(), storage); // the same storage every time
+}
+
 TEST_F(Fields, IntegersCheckTheirRangeAndReadTextAsNumbers) {
     auto &count = dynamic_cast<TIntegerField &>(f("Anzahl"));
     count.SetAsString(" 17 ");

@@ -126,6 +126,19 @@ TEST_F(VariantTest, ValuesThatDoNotConvert)
     EXPECT_THROW(TVariant("abc").ToInteger(), Exception);
 }
 
+TEST_F(VariantTest, StringRefIsTheTextItself)
+{
+    TVariant text(std::string("Regional 50"));
+    const TVariant &view = text;
+    EXPECT_EQ(&view.StringRef(), &text.StringRef());
+    text.StringRef().assign("Fernzone");
+    EXPECT_EQ(text.Type(), TVarType::String);
+    EXPECT_EQ(view.ToString(), "Fernzone");
+    EXPECT_EQ(variantError([] { TVariant(3).StringRef(); }),
+              "Variante des Typs (Integer) konnte nicht in Typ (String) konvertiert werden");
+    EXPECT_THROW(TVariant::Null().StringRef(), EVariantError);
+}
+
 TEST_F(VariantTest, Arrays)
 {
     TVariant keys(std::vector<TVariant>{7, "Nah", TVariant::Null()});
