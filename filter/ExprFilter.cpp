@@ -3,6 +3,7 @@
 #include "framework/Convert.h"
 #include "framework/DataSet.h"
 #include "framework/Exceptions.h"
+#include "framework/Fields.h"
 
 #include <algorithm>
 
@@ -19,6 +20,16 @@ bool isOrdering(TFilterOperator op)
 }
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A value's text: the value itself when it is one, else its conversion kept
+// in scratch.
+std::string_view textOf(const TVariant &value, std::string &scratch)
+{
+    if (value.Type() == TVarType::String)
+        return value.StringRef();
+    scratch = value.ToString();
+    return scratch;
+}
 
 // The text up to its first NUL.
 std::string_view untilNul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -176,6 +187,10 @@ void TExprFilter::PrepareNode(TExprNode &node)
         if (!node.Right)
             evaluationError();
         node.Right->Value = ConvertConstant(constant, field.DataType());
+        // A prefix or case-insensitive comparison reads the constant as text
+        // for every record: convert it once here.
+        if (node.PartialLength != -1 && !node.Right->Value.IsNull())
+            node.Right->Value = TVariant(node.Right->Value.ToString());
         right = &node.Right->Value;
     } else {
         left = l.value();
@@ -268,13 +283,29 @@ void TExprFilter::EvaluateNode(const TExprNode &node)
         const TStackNode &r = FStack.Pop();
         const TStackNode &l = FStack.Pop();
         if (l.Kind == xnField) {
-            const TVariant left = FTable.FieldByName(l.value().ToString()).AsVariant();
-            result = Apply(node, left, r.value());
+            const TField &field = FTable.FieldByName(l.value().StringRef());
+            result = Apply(node, FieldValue(field), r.value());
         } else {
             result = Apply(node, l.value(), r.value());
         }
     }
     FStack.Push(xnOperator, result);
+}
+
+const TVariant &TExprFilter::FieldValue(const TField &field)
+{
+    // A text field is read into a kept value whose storage is reused, so that
+    // a long text costs no allocation per record.
+    if (const auto *text = dynamic_cast<const TStringField *>(&field)) {
+        if (FFieldText.Type() != TVarType::String)
+            FFieldText = TVariant(std::string());
+        if (text->ReadString(FFieldText.StringRef()))
+            return FFieldText;
+        FFieldValue = TVariant::Null();
+        return FFieldValue;
+    }
+    FFieldValue = field.AsVariant();
+    return FFieldValue;
 }
 
 bool TExprFilter::Apply(const TExprNode &node, const TVariant &left, const TVariant &right) const
@@ -289,8 +320,14 @@ bool TExprFilter::Apply(const TExprNode &node, const TVariant &left, const TVari
     // comparison; the operator then judges its result against zero.
     const bool partial = node.PartialLength != -1 && !left.IsNull() && !right.IsNull() &&
                          (node.PartialLength >= 0 || (FCompareFlags & cfCaseInsensitive));
-    const int order = partial ? CompareStrings(left.ToString(), right.ToString(), node.PartialLength)
-                              : VarCompare(left, right);
+    int order = 0;
+    if (partial) {
+        std::string leftScratch, rightScratch;
+        order = CompareStrings(textOf(left, leftScratch), textOf(right, rightScratch),
+                               node.PartialLength);
+    } else {
+        order = VarCompare(left, right);
+    }
     switch (node.Operator) {
     case xoLess: return order < 0;
     case xoLessEqual: return order <= 0;

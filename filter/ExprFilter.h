@@ -8,9 +8,10 @@
 // Preparation and evaluation walk the tree in post-order over one evaluation
 // stack (TStack).  Every error of meaning is raised at activation; evaluation
 // raises only what comparing two values can raise.  The per-record walk does
-// no parsing, converts no constant and, once the stack has grown, allocates no
-// stack records.  Fields are looked up by name for every record, never bound:
-// a table makes new field objects each time it opens.
+// no parsing and converts no constant; once the stack has grown and each text
+// field has been read once, it allocates nothing.  Fields are looked up by
+// name for every record, never bound: a table makes new field objects each
+// time it opens.
 //
 // Errors of activation are EDatabaseError without a component name:
 //   "<name> is not a valid filter type"       a calculated or lookup field
@@ -122,6 +123,8 @@ private:
     // Removes a trailing * from right and sets node's PartialLength.
     void MarkPartial(TExprNode &node, TVariant &right) const;
     TVariant ConvertConstant(const TVariant &value, TFieldType type) const;
+    // The value of field for the current record, valid until the next call.
+    const TVariant &FieldValue(const TField &field);
     // The relational or logical operator of node applied to left and right,
     // after the partial comparison.
     bool Apply(const TExprNode &node, const TVariant &left, const TVariant &right) const;
@@ -131,4 +134,8 @@ private:
     TStack FStack;
     bool FActive = false;
     uint32_t FCompareFlags = cfPartial;
+    // The last field value read by the walk: a text field's in FFieldText,
+    // any other in FFieldValue.
+    TVariant FFieldText;
+    TVariant FFieldValue;
 };

@@ -28,12 +28,17 @@ void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 TEST_F(FilterTable, EvaluatingARecordAllocatesNothingOnceTheStackHasGrown)
 {
     // Every kind of node and comparison: prefixes, case-insensitive texts,
-    // converted integers, currency, date-times, booleans, NOT, null.
-    // The texts stay within the standard string's inline capacity: a longer
-    // text is copied to the heap wherever a value is read as text.
+    // converted integers, currency, date-times, booleans, NOT, null.  Texts
+    // of both sizes, values and constants longer than a standard string
+    // holds without the heap among them.
+    table.AddRow({13, "Telefongesellschaft Nord-Ost mit langem Firmennamen GmbH & Co. KG", 5, 0.1,
+                  TVariant::Null(), true, "Regional 200"});
+    table.AddRow({14, std::string(80, 'M'), 7});
     const char *text = "Name = 'mei*' AND Anzahl >= 0 OR NOT Aktiv = True AND Tarif < '0,15' "
                        "OR Zeit > '31.12.2024' OR Name = 'meier' OR Nr <> NULL AND "
-                       "(Anzahl = 5) = (Aktiv = True)";
+                       "(Anzahl = 5) = (Aktiv = True) AND "
+                       "(Name = 'Telefongesellschaft Nord*' OR Name >= 'Telefongesellschaft Nord-Ost' "
+                       "OR Zone = 'Regional 200' OR Zone <> 'regional*' OR Name = NULL)";
     for (TFilterOptions options : {TFilterOptions{0}, TFilterOptions{foCaseInsensitive}}) {
         SCOPED_TRACE(options);
         activate(text, options);

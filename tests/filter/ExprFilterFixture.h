@@ -1,23 +1,20 @@
-// A small table for the evaluator's tests: a text, an integer, a currency, a
-// date-time, a boolean and an auto-increment field, with nulls among them.
+// A small table for the evaluator's tests: two texts, an integer, a currency,
+// a date-time, a boolean and an auto-increment field, with nulls among them.
+// The texts have the sizes of the tariff files' (80 and 12 characters).
 //
-//  Nr  Name     Anzahl  Tarif   Zeit              Aktiv
-//   1  Mei          0   0,12    31.12.2024 08:00  true
-//   2  Meier       -3   0,15    31.12.2024 18:30  false
-//   3  Meiser      17   0,09    01.01.2025 00:00  true
-//   4  Me        null   0,15    null              null
-//   5  mei          5   null    30.12.2024 23:59  false
-//   6  MEIER        5   0,1999  31.12.2024 12:00  true
-//   7  null         1   0,20    01.01.2025 12:00  false
+//  Nr  Name     Anzahl  Tarif   Zeit              Aktiv  Zone
+//   1  Mei          0   0,12    31.12.2024 08:00  true   Regional 50
+//   2  Meier       -3   0,15    31.12.2024 18:30  false  Fernzone
+//   3  Meiser      17   0,09    01.01.2025 00:00  true   Regional 200
+//   4  Me        null   0,15    null              null   null
+//   5  mei          5   null    30.12.2024 23:59  false  City
+//   6  MEIER        5   0,1999  31.12.2024 12:00  true   city
+//   7  null         1   0,20    01.01.2025 12:00  false  Mobilfunk D1
 //   8  Mei*      (rows 8 to 12 have a Name and an Nr only)
 //   9  Meiers
 //  10  MEI
 //  11  Ärger
 //  12  ärger
-//
-// Name holds at most 14 characters: a text field of 15 or more reads its
-// value through a heap buffer of Size + 1 bytes, which the allocation test
-// would count against the filter.
 #pragma once
 
 #include "filter/ExprFilter.h"
@@ -39,22 +36,23 @@ protected:
         FormatSettings = TFormatSettings::German();
         table.SetName("MTbTest");
         table.AddColumn("Nr", ftAutoInc);
-        table.AddColumn("Name", ftString, 14);
+        table.AddColumn("Name", ftString, 80);
         table.AddColumn("Anzahl", ftInteger);
         table.AddColumn("Tarif", ftCurrency);
         table.AddColumn("Zeit", ftDateTime);
         table.AddColumn("Aktiv", ftBoolean);
+        table.AddColumn("Zone", ftString, 12);
         const TVariant null = TVariant::Null();
         auto at = [](int d, int m, int y, int h, int n) {
             return TVariant::FromDateTime(EncodeDate(y, m, d) + EncodeTime(h, n, 0, 0));
         };
-        table.AddRow({1, "Mei", 0, 0.12, at(31, 12, 2024, 8, 0), true});
-        table.AddRow({2, "Meier", -3, 0.15, at(31, 12, 2024, 18, 30), false});
-        table.AddRow({3, "Meiser", 17, 0.09, at(1, 1, 2025, 0, 0), true});
-        table.AddRow({4, "Me", null, 0.15, null, null});
-        table.AddRow({5, "mei", 5, null, at(30, 12, 2024, 23, 59), false});
-        table.AddRow({6, "MEIER", 5, 0.1999, at(31, 12, 2024, 12, 0), true});
-        table.AddRow({7, null, 1, 0.2, at(1, 1, 2025, 12, 0), false});
+        table.AddRow({1, "Mei", 0, 0.12, at(31, 12, 2024, 8, 0), true, "Regional 50"});
+        table.AddRow({2, "Meier", -3, 0.15, at(31, 12, 2024, 18, 30), false, "Fernzone"});
+        table.AddRow({3, "Meiser", 17, 0.09, at(1, 1, 2025, 0, 0), true, "Regional 200"});
+        table.AddRow({4, "Me", null, 0.15, null, null, null});
+        table.AddRow({5, "mei", 5, null, at(30, 12, 2024, 23, 59), false, "City"});
+        table.AddRow({6, "MEIER", 5, 0.1999, at(31, 12, 2024, 12, 0), true, "city"});
+        table.AddRow({7, null, 1, 0.2, at(1, 1, 2025, 12, 0), false, "Mobilfunk D1"});
         table.AddRow({8, "Mei*"});
         table.AddRow({9, "Meiers"});
         table.AddRow({10, "MEI"});

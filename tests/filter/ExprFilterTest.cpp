@@ -44,6 +44,11 @@ TEST_F(FilterTable, RecordsPassByTheirValues)
         {"Name = 'mei'", nopartial, {5}},
         // ...unless case is ignored: the star is dropped, the texts compared whole.
         {"Name = 'Mei*'", ci | nopartial, {1, 5, 10}},
+        // The short text field, and a keyword compared as its text.
+        {"Zone = 'Regional*'", 0, {1, 3}},
+        {"Zone >= 'Regional 200'", 0, {1, 3, 6}},
+        {"Zone = 'city'", ci, {5, 6}},
+        {"Name >= True", ci, {11, 12}},
         // Integers: text constants converted once; null is smaller than any value.
         {"Anzahl = 5", 0, {5, 6}},
         {"Anzahl = '5'", 0, {5, 6}},
