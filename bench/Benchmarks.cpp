@@ -1,6 +1,7 @@
 #include "bench/Benchmarks.h"
 
 #include "bench/DatasetScan.h"
+#include "bench/FilterCount.h"
 #include "bench/Image.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
@@ -522,6 +523,7 @@ void checkParity(const BenchConfig &config)
     checkLookups(config);
     checkInserts(config);
     checkDatasetScan(config);
+    checkFilterCounts(config);
 }
 
 const std::vector<Figure> &ratioFigures()
@@ -530,6 +532,9 @@ const std::vector<Figure> &ratioFigures()
         {"scan_natural", 2.0}, {"scan_index", 2.0},  {"count_callback", 2.5},
         {"goto_recno", 2.0},   {"search_key", 2.0},  {"insert_commit", 1.5},
         {"dataset_scan", 2.0, "table layer", "engine"},
+        {"count_filter_expr", 4.0, "table layer", "raw SQLite"},
+        {"count_filter_event", 5.0, "table layer", "raw SQLite"},
+        {"first20_filter", 0.0, "table layer", "raw SQLite, all matches"},
     };
     return figures;
 }
@@ -559,6 +564,13 @@ void registerBenchmarks(const BenchConfig &config)
     // The table layer against the engine it stands on.
     add("dataset_scan/ours", datasetScanOurs);
     add("dataset_scan/raw", datasetScanEngine);
+    // The table layer's filtering against raw queries of the same condition.
+    add("count_filter_expr/ours", countFilterExprOurs);
+    add("count_filter_expr/raw", countFilterExprRaw);
+    add("count_filter_event/ours", countFilterEventOurs);
+    add("count_filter_event/raw", countFilterEventRaw);
+    add("first20_filter/ours", firstFilteredOurs);
+    add("first20_filter/raw", firstFilteredRaw);
 }
 
 } // namespace bench

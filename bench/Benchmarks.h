@@ -37,7 +37,8 @@ void registerBenchmarks(const BenchConfig &config);
 
 struct Figure {
     const char *name; // the machine-readable name, also the benchmark prefix
-    double target;    // the ratio the figure should stay within
+    double target;    // the ratio the figure should stay within; 0: none, the
+                      // two times are reported side by side only
     const char *ours = "engine";     // what NAME/ours measures
     const char *base = "raw SQLite"; // the baseline NAME/raw measures
 };

@@ -7,6 +7,7 @@
 // own report come the figures, one line each, for scripts to read:
 //   ratio NAME VALUE     measured time / baseline time (raw SQLite; for
 //                        dataset_scan the engine's own scan)
+// A figure without a target (first20_filter) shows its two times only.
 //   mem NAME MEGABYTES
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when a benchmark could not run or the two
@@ -148,18 +149,23 @@ int run(int argc, char **argv)
         auto ours = reporter.medianSeconds(std::string(figure.name) + "/ours");
         auto raw = reporter.medianSeconds(std::string(figure.name) + "/raw");
         if (!ours || !raw) {
-            std::printf("  %-15s not measured\n", figure.name);
+            std::printf("  %-18s not measured\n", figure.name);
             continue;
         }
         double ratio = *ours / *raw;
-        std::printf("  %-15s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %s\n", figure.name,
+        if (figure.target <= 0) {
+            std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   (reported, no target)\n", figure.name, figure.ours,
+                        *ours * 1e3, figure.base, *raw * 1e3);
+            continue;
+        }
+        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %s\n", figure.name,
                     figure.ours, *ours * 1e3, figure.base, *raw * 1e3, ratio, figure.target,
                     ratio <= figure.target ? "met" : "MISSED");
         char line[128];
         std::snprintf(line, sizeof line, "ratio %s %.2f", figure.name, ratio);
         lines.push_back(line);
     }
-    std::printf("  %-15s resident %.1f MB after %lld records, %.1f MB after %lld: %+.1f MB   target < %.0f MB   %s\n",
+    std::printf("  %-18s resident %.1f MB after %lld records, %.1f MB after %lld: %+.1f MB   target < %.0f MB   %s\n",
                 "scan_growth", memory.afterFirst / (1024.0 * 1024.0), static_cast<long long>(kScanMemoryFirst),
                 memory.afterAll / (1024.0 * 1024.0), static_cast<long long>(config.lines), growthMb,
                 kScanGrowthLimitMb, growthMb < kScanGrowthLimitMb ? "met" : "MISSED");
