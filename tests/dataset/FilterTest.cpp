@@ -245,6 +245,11 @@ TEST_F(FilterTest, OptionsTakeEffectWhenTheFilterIsActivated)
     EXPECT_EQ(walk(*t), Names{});
     t->SetFilter("Firma = 'Del*'");
     EXPECT_EQ(walk(*t), (Names{"Delta"}));
+    // An empty text with no handler: no test takes part, every record shows.
+    t->SetFilter("");
+    EXPECT_TRUE(t->Filtered());
+    EXPECT_EQ(walk(*t).size(), 5u);
+    EXPECT_EQ(t->RecordCount(), 5);
 }
 
 TEST_F(FilterTest, HandlerTakesPartFromOpeningOrWhenFilteringIsOn)
@@ -350,7 +355,7 @@ TEST_F(FilterTest, FailingExpressionIsShownOncePerMoveAndCount)
     EXPECT_TRUE(t->IsEmpty()) << "every failing record is rejected";
     ASSERT_EQ(reported.size(), 1u);
     const std::string message = reported[0];
-    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(u(message), "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden");
 
     EXPECT_EQ(t->RecordCount(), 0);
     EXPECT_EQ(reported, (Names{message, message}));
