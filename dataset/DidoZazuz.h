@@ -95,6 +95,8 @@ public:
     int BufferSize() const { return FBufferSize; }
 
 protected:
+    void NavigationBegins() override;
+    void NavigationEnds() override;
     void ClearCalculated(TRecordBuffer buffer) override;
     bool Modifiable() override;
     int CountRecords() override;
@@ -173,22 +175,19 @@ private:
     bool FFilterPending = false;
     std::unique_ptr<TExprFilter> FExprFilter;
 
-    // A failing record test is shown once per navigation step of the table
-    // (one move, one count, one fetch), not once per record the engine tests:
-    // the messages shown in the step that is running.
+    // A failing record test is shown once per command of the dataset (one
+    // open, first, last, move, refetch) or step of the table (one count), not
+    // once per record the engine tests: the messages shown so far in the
+    // outermost one running.
     std::vector<std::string> FShownFilterMessages;
     int FNavigationDepth = 0;
 
-    // Marks one navigation step; the outermost one starts with no message
-    // shown.
+    // Marks one navigation step; the outermost step or command starts with
+    // no message shown.
     class TNavigation {
     public:
-        explicit TNavigation(TDidoZazuz &table) : FTable(table)
-        {
-            if (FTable.FNavigationDepth++ == 0)
-                FTable.FShownFilterMessages.clear();
-        }
-        ~TNavigation() { --FTable.FNavigationDepth; }
+        explicit TNavigation(TDidoZazuz &table) : FTable(table) { FTable.NavigationBegins(); }
+        ~TNavigation() { FTable.NavigationEnds(); }
         TNavigation(const TNavigation &) = delete;
         TNavigation &operator=(const TNavigation &) = delete;
 

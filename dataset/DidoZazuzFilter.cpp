@@ -177,3 +177,14 @@ void TDidoZazuz::reportFilterFailure(std::exception_ptr error)
     }
     ReportException(error);
 }
+
+void TDidoZazuz::NavigationBegins()
+{
+    if (FNavigationDepth++ == 0)
+        FShownFilterMessages.clear();
+}
+
+void TDidoZazuz::NavigationEnds()
+{
+    --FNavigationDepth;
+}

@@ -51,6 +51,7 @@ void TDataSet::SetActive(bool value) {
     if (value == Active())
         return;
     if (value) {
+        TCommand command(*this);
         run(BeforeOpen);
         openCursor();
         SetState(dsBrowse);
@@ -279,6 +280,7 @@ void TDataSet::updateBufferCount() {
 
 // Resizes the window of an open dataset, keeping the active record in it.
 void TDataSet::setBufferCount(int count) {
+    TCommand command(*this);
     if (count == FBufferCount)
         return;
     if (count > FBufferCount) {
@@ -314,6 +316,7 @@ void TDataSet::setBufferCount(int count) {
 // ---- Navigation ------------------------------------------------------------------
 
 void TDataSet::First() {
+    TCommand command(*this);
     CheckBrowseMode();
     run(BeforeScroll);
     clearBuffers();
@@ -331,6 +334,7 @@ void TDataSet::First() {
 }
 
 void TDataSet::Last() {
+    TCommand command(*this);
     CheckBrowseMode();
     run(BeforeScroll);
     clearBuffers();
@@ -348,6 +352,7 @@ void TDataSet::Last() {
 }
 
 int TDataSet::MoveBy(int distance) {
+    TCommand command(*this);
     CheckBrowseMode();
     run(BeforeScroll);
     if (distance == 0 || (distance > 0 && FEOF) || (distance < 0 && FBOF))
@@ -401,6 +406,7 @@ int TDataSet::MoveBy(int distance) {
 }
 
 void TDataSet::Resync(unsigned mode) {
+    TCommand command(*this);
     CheckActive();
     TRecordBuffer target = FBuffers[static_cast<size_t>(FRecordCount)];
     if (mode & rmExact) {
@@ -429,6 +435,7 @@ void TDataSet::Resync(unsigned mode) {
 }
 
 void TDataSet::RefreshData() {
+    TCommand command(*this);
     CheckBrowseMode();
     updateCursorPos();
     Refresh();
@@ -453,6 +460,7 @@ bool TDataSet::IsBookmarkValid(const TBookmark &) { return false; }
 int TDataSet::SameBookmark(const TBookmark &a, const TBookmark &b) { return a == b ? 0 : 1; }
 
 void TDataSet::GotoBookmark(const TBookmark &bookmark) {
+    TCommand command(*this);
     if (bookmark.empty())
         return;
     CheckBrowseMode();

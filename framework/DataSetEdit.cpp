@@ -74,6 +74,7 @@ void TDataSet::endInsertAppend() {
 }
 
 void TDataSet::Insert() {
+    TCommand command(*this);
     beginInsertAppend();
     const bool empty = FRecordCount == 0;
     std::vector<uint8_t> before(static_cast<size_t>(FBookmarkSize > 0 ? FBookmarkSize : 0));
@@ -94,6 +95,7 @@ void TDataSet::Insert() {
 }
 
 void TDataSet::Append() {
+    TCommand command(*this);
     beginInsertAppend();
     TRecordBuffer buffer = FBuffers[static_cast<size_t>(FRecordCount)];
     initRecord(buffer);
@@ -136,6 +138,7 @@ void TDataSet::Edit() {
 }
 
 void TDataSet::Post() {
+    TCommand command(*this);
     if (FState == dsSetKey) {
         SetState(dsBrowse);
         return;
@@ -153,6 +156,7 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
+    TCommand command(*this);
     if (FState == dsSetKey) {
         SetState(dsBrowse);
         return;
@@ -174,6 +178,7 @@ void TDataSet::Cancel() {
 }
 
 void TDataSet::Delete() {
+    TCommand command(*this);
     CheckActive();
     if (FState == dsInsert || FState == dsSetKey) {
         Cancel();
@@ -200,6 +205,7 @@ void TDataSet::AppendRecord(const std::vector<TVariant> &values) { storeNewRecor
 // A new record stored in one step: what is not stored is not left behind
 // half-filled, the insert is cancelled.
 void TDataSet::storeNewRecord(const std::vector<TVariant> &values, bool append) {
+    TCommand command(*this);
     if (append)
         Append();
     else

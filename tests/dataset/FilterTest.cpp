@@ -5,6 +5,7 @@
 #include "tests/support/Text.h"
 
 #include "framework/Application.h"
+#include "framework/DataSource.h"
 
 #include <algorithm>
 
@@ -395,6 +396,35 @@ TEST_F(FilterTest, EachDistinctHandlerFailureIsShownOncePerCount)
     t->Next();
     EXPECT_EQ(t->FieldByName("ID").AsInteger(), 5);
     EXPECT_EQ(reported, (Names{"Rest eins", "Rest zwei"}));
+}
+
+// A grid's window fills with many fetches in one command; each distinct
+// failure still shows once for the whole command, not once per row fetched.
+TEST_F(FilterTest, AFailureIsShownOncePerCommandAlsoForAGridsWindow)
+{
+    addRecords(60);
+    auto t = table();
+    TDataSource source;
+    source.SetDataSet(t.get());
+    TDataLink grid;
+    grid.SetBufferCount(10);
+    grid.SetDataSource(&source);
+    t->SetFiltered(true);
+    t->SetOnFilterRecord([](TDataSet &ds, bool &accept) {
+        if (ds.FieldByName("ID").AsInteger() % 3 == 1) {
+            accept = false;
+            throw EDatabaseError("Rest eins");
+        }
+    });
+    t->Open();
+    EXPECT_EQ(reported, (Names{"Rest eins"})) << "the window's ten rows pass several rejected records";
+    reported.clear();
+    t->Last();
+    EXPECT_EQ(reported, (Names{"Rest eins"}));
+    reported.clear();
+    t->MoveBy(-25);
+    EXPECT_EQ(reported, (Names{"Rest eins"}));
+    grid.SetDataSource(nullptr);
 }
 
 } // namespace
