@@ -231,6 +231,13 @@ public:
     void CheckInactive() const;
 
 protected:
+    // Called around every command that fetches records (open, first, last,
+    // move by, refetch, going to a bookmark, and the changing commands),
+    // nested ones included, so that a concrete dataset can tell the fetches
+    // of one command from those of the next.
+    virtual void NavigationBegins() {}
+    virtual void NavigationEnds() {}
+
     // ---- Steps with a default ---------------------------------------------------
     virtual void ClearCalculated(TRecordBuffer) {}
     virtual bool FindFiltered(bool restart, bool forward);
@@ -295,6 +302,18 @@ protected:
     void SetState(TDataSetState state);
 
 private:
+    // Brackets one command for NavigationBegins/NavigationEnds.
+    class TCommand {
+    public:
+        explicit TCommand(TDataSet &dataSet) : FDataSet(dataSet) { FDataSet.NavigationBegins(); }
+        ~TCommand() { FDataSet.NavigationEnds(); }
+        TCommand(const TCommand &) = delete;
+        TCommand &operator=(const TCommand &) = delete;
+
+    private:
+        TDataSet &FDataSet;
+    };
+
     friend class TField;
     friend class TBlobField;
     friend class TDataSource;
