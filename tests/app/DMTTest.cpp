@@ -259,11 +259,12 @@ TEST_F(DataModuleTest, BothSpellingsOfEachFileOpenAtOnce)
 {
     makeSampleFiles();
     TDMT module(nullptr);
-    // Filter expressions are not offered by the table cursor yet; the search
-    // table's stored filter is switched off so that it can be opened at all.
-    module.MTbSuchErg->SetFiltered(false);
     for (TDidoZazuz *table : {module.MTbGesellschaft, module.MTbMaxID, module.MTbTarife, module.MTbSuchErg})
         ASSERT_NO_THROW(table->Open()) << table->Name();
+    // The search table's stored filter "ID = 0" names no company; switched
+    // off, it shows every line of the file.
+    EXPECT_TRUE(module.MTbSuchErg->IsEmpty());
+    module.MTbSuchErg->SetFiltered(false);
 
     // The stored filter flag of MTbTarife without a filter text hides nothing.
     EXPECT_EQ(column(*module.MTbTarife, *module.MTbTarifeTarifzone),
@@ -292,7 +293,7 @@ TEST_F(DataModuleTest, PricesAndTimesInGermanFormats)
 {
     makeSampleFiles();
     TDMT module(nullptr);
-    module.MTbSuchErg->SetFiltered(false); // filter expressions come later, see above
+    module.MTbSuchErg->SetFiltered(false); // every line, not only those of the stored "ID = 0"
     module.MTbTarife->Open();
     module.MTbSuchErg->Open();
 
@@ -318,7 +319,7 @@ TEST_F(DataModuleTest, LookupFieldsShowTheCompanyCutToTheirSize)
 {
     makeSampleFiles();
     TDMT module(nullptr);
-    module.MTbSuchErg->SetFiltered(false); // filter expressions come later, see above
+    module.MTbSuchErg->SetFiltered(false); // every line, not only those of the stored "ID = 0"
     module.MTbGesellschaft->Open();
 
     // The company table shows the whole name and prefix.
@@ -392,7 +393,7 @@ TEST_F(DataModuleTest, FileWithOtherFieldsIsRefused)
         std::filesystem::remove("Data/tarife.mti");
         makeTariffFile(c.fields);
         TDMT module(nullptr);
-        module.MTbSuchErg->SetFiltered(false); // filter expressions come later, see above
+        module.MTbSuchErg->SetFiltered(false); // every line, not only those of the stored "ID = 0"
         for (auto [table, message] : {std::pair{module.MTbTarife, c.tariffError},
                                       std::pair{module.MTbSuchErg, c.searchError}}) {
             try {
@@ -410,7 +411,7 @@ TEST_F(DataModuleTest, DestroyingTheModuleClosesItsTablesAndClearsTheGlobal)
 {
     makeSampleFiles();
     DMT = new TDMT(&Application);
-    DMT->MTbSuchErg->SetFiltered(false); // filter expressions come later, see above
+    DMT->MTbSuchErg->SetFiltered(false); // every line, not only those of the stored "ID = 0"
     int closed = 0;
     for (TDidoZazuz *table : {DMT->MTbGesellschaft, DMT->MTbMaxID, DMT->MTbTarife, DMT->MTbSuchErg}) {
         table->AfterClose = [&closed](TDataSet &) { ++closed; };

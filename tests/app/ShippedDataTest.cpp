@@ -58,11 +58,12 @@ TEST_F(ShippedData, TheModuleOpensAndShowsTheSampleFiles)
 {
     TDMT module(nullptr);
     EXPECT_TRUE(boxes.empty());
-    // Filter expressions are not offered by the table cursor yet; the search
-    // table's stored filter is switched off so that it can be opened at all.
-    module.MTbSuchErg->SetFiltered(false);
     for (TDidoZazuz *table : {module.MTbGesellschaft, module.MTbMaxID, module.MTbTarife, module.MTbSuchErg})
         ASSERT_NO_THROW(table->Open()) << table->Name();
+    // The stored filter "ID = 0" names no company; the checks below look at
+    // every line.
+    EXPECT_TRUE(module.MTbSuchErg->IsEmpty());
+    module.MTbSuchErg->SetFiltered(false);
 
     // The second line of the sample: 08:00 to 18:00, City, 0.125 on weekdays.
     module.MTbTarife->First();
