@@ -206,13 +206,18 @@ void MtCursor::fetch(bool forward, size_t limit)
     const std::string base = select_;
     const std::string orderBy = " ORDER BY " + orderSql(forward) + " LIMIT ?";
 
+    const std::string &key = keyCondition();
     auto query = [&](const std::string &where, const std::vector<mt::Value> &binds) {
         if (run_.size() >= limit)
             return;
-        mt::Statement rows = file_->statement(base + (where.empty() ? "" : " WHERE " + where) + orderBy);
+        std::string all = where.empty() ? key : key.empty() ? where : where + " AND " + key;
+        mt::Statement rows = file_->statement(base + (all.empty() ? "" : " WHERE " + all) + orderBy);
         int p = 1;
         for (const mt::Value &v : binds)
             rows.bindValue(p++, v);
+        if (!key.empty())
+            for (const mt::Value &v : keyBinds_)
+                rows.bindValue(p++, v);
         rows.bindInt(p, static_cast<int64_t>(limit - run_.size()));
         while (rows.step())
             appendRow(run_, keyCount(), rows);
@@ -412,7 +417,9 @@ int64_t MtCursor::recordCount()
         return filteredCount_.count;
     // Every record goes past the callbacks, a batch at a time; no statement
     // stays open while they run, since they may use the engine themselves.
-    const std::string sql = "SELECT " + mt::rowColumns(schema()) + " FROM mt_records WHERE rid > ? ORDER BY rid LIMIT ?";
+    const std::string &key = keyCondition();
+    const std::string sql = "SELECT " + mt::rowColumns(schema()) + " FROM mt_records WHERE rid > ?" +
+                            (key.empty() ? "" : " AND " + key) + " ORDER BY rid LIMIT ?";
     const size_t size = static_cast<size_t>(schema().recordSize);
     Run batch;
     int64_t count = 0, after = 0;
@@ -420,8 +427,12 @@ int64_t MtCursor::recordCount()
         batch.clear();
         {
             mt::Statement rows = file_->statement(sql);
-            rows.bindInt(1, after);
-            rows.bindInt(2, static_cast<int64_t>(kLargestBatch));
+            int p = 1;
+            rows.bindInt(p++, after);
+            if (!key.empty())
+                for (const mt::Value &v : keyBinds_)
+                    rows.bindValue(p++, v);
+            rows.bindInt(p, static_cast<int64_t>(kLargestBatch));
             while (rows.step())
                 appendRow(batch, 0, rows);
         }
@@ -466,6 +477,35 @@ void MtCursor::enableFilter(bool on)
 bool MtCursor::filterActive() const
 {
     return filterOn_ && ((useEvent_ && eventTest_) || (useExpr_ && exprTest_));
+}
+
+const std::string &MtCursor::keyCondition() const
+{
+    static const std::string none;
+    return filterOn_ && useExpr_ && exprTest_ ? keyWhere_ : none;
+}
+
+void MtCursor::setFilterKey(const int32_t *fields, int32_t count, const uint8_t *keyImage)
+{
+    requireOpen();
+    if (count < 0 || count > MT_MAX_KEY_FIELDS || (count > 0 && (!fields || !keyImage)))
+        fail("a filter key needs 0 to 16 fields and a key image");
+    std::string where;
+    std::vector<mt::Value> binds;
+    for (int32_t i = 0; i < count; ++i) {
+        if (fields[i] < 0 || fields[i] >= static_cast<int32_t>(schema().fields.size()))
+            fail("key field number " + std::to_string(fields[i]) + " does not exist");
+        const mt::Field &field = schema().fields[static_cast<size_t>(fields[i])];
+        if (field.isBlob())
+            fail("blob field '" + field.name + "' cannot be a filter key");
+        mt::Value v = mt::fieldValue(schema(), fields[i], keyImage);
+        where += (where.empty() ? "" : " AND ") + field.column + (v.kind == mt::Value::Null ? " IS NULL" : " = ?");
+        if (v.kind != mt::Value::Null)
+            binds.push_back(std::move(v));
+    }
+    filteredCount_.valid = false;
+    keyWhere_ = where.empty() ? where : "(" + where + ")";
+    keyBinds_ = std::move(binds);
 }
 
 bool MtCursor::accepts(const uint8_t *image)

@@ -60,6 +60,7 @@ struct MtCursor {
     void setFilterCallbacks(MtFilterCallback event, void *eventContext, MtFilterCallback expr, void *exprContext);
     void selectFilters(bool useEvent, bool useExpression);
     void enableFilter(bool on);
+    void setFilterKey(const int32_t *fields, int32_t count, const uint8_t *keyImage);
 
     // ---- blobs ----
     intptr_t blob(int operation, int field, int32_t position, int32_t count, intptr_t handle, void *buffer);
@@ -102,6 +103,8 @@ private:
     bool move(bool forward);
     void moveOff(bool forward);
     bool filterActive() const;
+    // The filter key's SQL condition while it applies, else empty.
+    const std::string &keyCondition() const;
     bool accepts(const uint8_t *image);
     const uint8_t *currentImage() const;
     void afterDelete();
@@ -128,6 +131,8 @@ private:
     void *eventContext_ = nullptr, *exprContext_ = nullptr;
     bool useEvent_ = false, useExpr_ = false, filterOn_ = false;
     std::vector<uint8_t> candidate_;   // what a callback sees
+    std::string keyWhere_;             // the filter key as SQL, and its values
+    std::vector<mt::Value> keyBinds_;
     // The last filtered count, kept while neither the file nor the filter
     // has changed; this handle's own deletes keep it up to date, so a loop
     // that counts and deletes does not scan the table each time.

@@ -330,6 +330,14 @@ int MtEnableFilter(MtHandle h, int on)
     return guarded(h, kFailed, [&](MtCursor &c) { c.enableFilter(on != 0); return 0; });
 }
 
+int MtSetFilterKey(MtHandle h, const int32_t *fields, int32_t count, const void *keyImage)
+{
+    return guarded(h, kFailed, [&](MtCursor &c) {
+        c.setFilterKey(fields, count, static_cast<const uint8_t *>(keyImage));
+        return 0;
+    });
+}
+
 intptr_t MtBlob(MtHandle h, int operation, int field, int32_t position, int32_t count, intptr_t blob, void *buffer)
 {
     return guarded(h, intptr_t{operation == MT_BLOB_OPEN ? 0 : kFailed}, [&](MtCursor &c) {

@@ -46,6 +46,7 @@
  *   58 MtBookmarkValid    60 MtBlob             61 MtInitRecord
  *   62 MtCreateTable      63 MtCheckTable       64 MtIndexCount
  *   65 MtIndexInfo        66 MtBeginBatch       67 MtEndBatch
+ *   68 MtSetFilterKey
  */
 #ifndef QUORVEL_ENGINE_MT_H
 #define QUORVEL_ENGINE_MT_H
@@ -242,6 +243,14 @@ int MtSetFilterCallbacks(MtHandle h, MtFilterCallback eventTest,
 int MtSelectFilters(MtHandle h, int useEvent, int useExpression);
 /* (52) Filtering on or off. */
 int MtEnableFilter(MtHandle h, int on);
+/* (68) A condition every record must meet before the expression test sees
+ * it: the listed fields (indexes from 0) equal those of keyImage, compared
+ * exactly (text byte for byte, numbers as stored, null with null).  It
+ * applies while filtering is on and the expression test takes part, so the
+ * engine can skip, inside the storage, records the expression would reject
+ * anyway; the caller passes only conditions its expression implies.  A count
+ * of 0 removes it. */
+int MtSetFilterKey(MtHandle h, const int32_t *fields, int32_t count, const void *keyImage);
 
 /* ---- blobs -------------------------------------------------------------- */
 

@@ -48,6 +48,11 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
 
     // Matches come in the active order, a batch at a time, and go past the
     // filter with no statement open.
+    const std::string &key = keyCondition();
+    if (!key.empty()) {
+        where += " AND " + key;
+        binds.insert(binds.end(), keyBinds_.begin(), keyBinds_.end());
+    }
     const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
     const size_t batch = filterActive() ? 64 : 1;
     const size_t size = static_cast<size_t>(schema().recordSize);

@@ -226,6 +226,38 @@ TEST_F(Filter, CountStaysExactAcrossChanges)
     EXPECT_EQ(MtRecordCount(t), 4);
 }
 
+// A filter key narrows what the expression test is shown; it takes part
+// only while the expression does, and the view stays what the tests decide.
+TEST_F(Filter, FilterKeyNarrowsWhatTheExpressionTestSees)
+{
+    Image key(t);
+    key.set(fZone, "City");
+    int32_t fields[] = {fZone};
+    ASSERT_GE(MtSetFilterKey(t, fields, 1, key.data()), 0) << t.error();
+
+    filter(0, 1);  // Anzahl <= 5, City only through the key
+    small.calls = 0;
+    EXPECT_EQ(MtRecordCount(t), 3);
+    EXPECT_EQ(small.calls, 4) << "only the four City records reach the test";
+    EXPECT_EQ(visible(), (std::vector<Value>{1, 3, 5}));
+    Image found(t);
+    found.set(fFirma, "f2");
+    int32_t firma[] = {fFirma};
+    MtKeyDescriptor descriptor{};
+    ASSERT_GE(MtPrepareKey(t, firma, 1, 1, &descriptor), 0);
+    EXPECT_EQ(MtSearchKey(t, firma, 1, found.data(), &descriptor, 0, 0, 1), 0) << "f2 is in Fern";
+
+    filter(1, 0);  // the event test alone: the key does not apply
+    EXPECT_EQ(visible(), (std::vector<Value>{2, 4, 6, 8}));
+
+    filter(0, 1);
+    Image none(t);  // a null key field matches null fields only
+    ASSERT_GE(MtSetFilterKey(t, fields, 1, none.data()), 0);
+    EXPECT_EQ(MtRecordCount(t), 0);
+    ASSERT_GE(MtSetFilterKey(t, fields, 0, nullptr), 0);
+    EXPECT_EQ(visible(), (std::vector<Value>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(Filter, KeySearchMatchesOnlyAcceptedRecords)
 {
     filter(1, 0);
