@@ -202,6 +202,8 @@ private:
     // Tells the engine which record tests take part, after a change of the
     // expression or its options.
     void ApplyEngineFilter();
+    // Tells the engine which records the expression needs to see at all.
+    void PushFilterKey();
     static int EventFilterCallback(void *context, const void *image);
     static int ExprFilterCallback(void *context, const void *image);
     int filterFrame(const void *image, bool expression);

@@ -5,9 +5,11 @@
 // table in the filter state, so that the fields read the candidate.
 #include "dataset/DidoZazuz.h"
 
+#include "filter/ExprParser.h"
 #include "framework/Messages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 // ---- Property writers -----------------------------------------------------------------
@@ -24,6 +26,7 @@ void TDidoZazuz::SetFiltered(bool value)
         FExprFilter->SetActive(value);
         FExprFilterOn = FExprFilter->Active();
         check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+        PushFilterKey();
         check(MtEnableFilter(FHandle, value ? 1 : 0));
         TDataSet::SetFiltered(value);
     }
@@ -87,6 +90,7 @@ void TDidoZazuz::SetOnFilterRecord(TFilterRecordEvent value)
         return;
     check(MtEnableFilter(FHandle, 0));
     check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    PushFilterKey();
     check(MtEnableFilter(FHandle, 1));
     First();
 }
@@ -104,6 +108,7 @@ void TDidoZazuz::ApplyPendingFilter()
     FExprFilter->SetActive(true);
     FExprFilterOn = FExprFilter->Active();
     check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    PushFilterKey();
     // On even when no test takes part: every record is then visible.
     check(MtEnableFilter(FHandle, 1));
     check(MtFirst(FHandle));
@@ -115,9 +120,79 @@ void TDidoZazuz::ApplyEngineFilter()
     if (Filtered())
         check(MtEnableFilter(FHandle, 0));
     check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    PushFilterKey();
     // Neither test taking part leaves the engine's filtering off.
     if (FEventFilterOn || FExprFilterOn)
         check(MtEnableFilter(FHandle, 1));
+}
+
+namespace {
+
+struct TFilterKey {
+    std::vector<int32_t> fields;
+    std::vector<uint8_t> image;
+};
+
+} // namespace
+
+// The expression's top-level AND of exact equalities between a text or
+// whole-number field and a constant becomes the engine's filter key: the
+// storage then skips the records the expression would reject anyway.  The
+// expression still judges every record that passes, so the view is the same.
+void TDidoZazuz::PushFilterKey()
+{
+    TFilterKey key;
+    key.image.assign(static_cast<size_t>(FImageSize), 0);
+    std::vector<const TExprNode *> pending;
+    if (FExprFilterOn && FExprFilter->Active())
+        pending.push_back(FExprFilter->Parser().Root());
+    while (!pending.empty()) {
+        const TExprNode *node = pending.back();
+        pending.pop_back();
+        if (!node || node->Kind != xnOperator)
+            continue;
+        if (node->Operator == xoAnd) {
+            pending.push_back(node->Left.get());
+            pending.push_back(node->Right.get());
+            continue;
+        }
+        // Prefix and case-insensitive comparisons are not exact equality.
+        if (node->Operator != xoEqual || node->PartialLength != -1 || !node->Left || !node->Right ||
+            node->Left->Kind != xnField || node->Right->Kind != xnConstant ||
+            key.fields.size() == MT_MAX_KEY_FIELDS)
+            continue;
+        TField *field = FindField(node->Left->Value.StringRef());
+        if (!field || field->FieldKind() != fkData || field->FieldNo() < 1)
+            continue;
+        const int32_t index = field->FieldNo() - 1;
+        if (std::find(key.fields.begin(), key.fields.end(), index) != key.fields.end())
+            continue;
+        const TEngineField &engine = engineField(*field);
+        const TVariant &value = node->Right->Value;
+        uint8_t *at = key.image.data() + engine.offset;
+        if (value.IsNull()) {
+            key.image[static_cast<size_t>(index)] = 0;
+        } else if (engine.type == 'S' && value.Type() == TVarType::String) {
+            const std::string &text = value.StringRef();
+            // A longer text matches no stored one; cutting it would match some.
+            if (text.size() > static_cast<size_t>(engine.size - 1) || text.find('\0') != std::string::npos)
+                continue;
+            std::memcpy(at, text.data(), text.size());
+            key.image[static_cast<size_t>(index)] = 1;
+        } else if ((engine.type == 'I' || engine.type == 'A') && value.Type() == TVarType::Integer) {
+            int64_t number = value.ToInt64();
+            if (number < INT32_MIN || number > INT32_MAX)
+                continue;
+            int32_t stored = static_cast<int32_t>(number);
+            std::memcpy(at, &stored, sizeof stored);
+            key.image[static_cast<size_t>(index)] = 1;
+        } else {
+            continue;
+        }
+        key.fields.push_back(index);
+    }
+    check(MtSetFilterKey(FHandle, key.fields.data(), static_cast<int32_t>(key.fields.size()),
+                         key.image.data()));
 }
 
 // ---- The record tests ------------------------------------------------------------------

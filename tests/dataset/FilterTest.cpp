@@ -427,5 +427,40 @@ TEST_F(FilterTest, AFailureIsShownOncePerCommandAlsoForAGridsWindow)
     grid.SetDataSource(nullptr);
 }
 
+// The exact equalities an expression demands of every record are checked by
+// the storage first (the engine's filter key); the view must be exactly what
+// the expression alone decides, whatever shape the expression has.
+TEST_F(FilterTest, TheStoragesShortcutNeverChangesTheView)
+{
+    addRecords(40);  // "Satz 0" .. "Satz 39" in zone "Nah", Anzahl 0 .. 39
+    const struct {
+        const char *text;
+        TFilterOptions options;
+        int count;
+    } cases[] = {
+        {"Zone = 'Fern'", 0, 2},
+        {"Zone = 'Fern' AND Firma = 'Bravo'", 0, 1},
+        {"Anzahl = 3 AND Zone = 'Nah'", 0, 2},
+        {"Zone = 'Fern' AND Zone = 'Nah'", 0, 0},
+        {"Zone = NULL", 0, 1},
+        {"Zone = NULL AND Firma = 'Echo'", 0, 1},
+        {"Firma = 'Satz 1234567890123456789'", 0, 0},  // longer than the field
+        {"Zone = 'fern'", foCaseInsensitive, 2},
+        {"Zone = 'Fe*'", 0, 2},
+        {"Zone = 'Fe*'", foNoPartialCompare, 0},
+        {"Zone = 'Fern' OR Anzahl = 3", 0, 4},
+        {"NOT (Zone = 'Nah') AND Anzahl = 4", 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto t = filtered(c.text, c.options);
+        EXPECT_EQ(t->RecordCount(), c.count);
+        int seen = 0;
+        for (t->First(); !t->Eof(); t->Next())
+            ++seen;
+        EXPECT_EQ(seen, c.count);
+    }
+}
+
 } // namespace
 } // namespace datasettest
