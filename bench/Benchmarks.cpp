@@ -1,4 +1,5 @@
 #include "bench/Benchmarks.h"
+#include "bench/Guarded.h"
 
 #include "bench/DatasetScan.h"
 #include "bench/FilterCount.h"
@@ -19,18 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using Image = std::vector<unsigned char>;
-
-// Runs a benchmark body; an exception ends the benchmark as an error rather
-// than the whole run.
-template <class Body>
-void guarded(benchmark::State &state, Body body)
-{
-    try {
-        body();
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
-}
 
 void expectCount(int64_t got, int64_t want, const char *what)
 {
@@ -160,12 +149,7 @@ void scanRaw(benchmark::State &state, const BenchConfig &c, const char *orderBy)
         Image image(c.layout.recordSize);
         int64_t rows = 0;
         for (auto _ : state) {
-            rows = 0;
-            while (select.step()) {
-                decodeRow(c.layout, select.get(), image.data());
-                ++rows;
-            }
-            select.reset();
+            rows = decodeAll(c.layout, select, image.data());
             benchmark::DoNotOptimize(image.data());
             benchmark::ClobberMemory();
         }

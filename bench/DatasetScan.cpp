@@ -1,4 +1,5 @@
 #include "bench/DatasetScan.h"
+#include "bench/Guarded.h"
 
 #include "dataset/DidoZazuz.h"
 
@@ -27,18 +28,6 @@ void expectRows(int64_t got, int64_t want, const char *what)
     if (got != want)
         throw std::runtime_error(std::string(what) + " read " + std::to_string(got) + " records, expected " +
                                  std::to_string(want));
-}
-
-template <class Body>
-void guarded(benchmark::State &state, Body body)
-{
-    try {
-        body();
-    } catch (const Exception &e) {
-        state.SkipWithError(e.Message().c_str());
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
 }
 
 } // namespace

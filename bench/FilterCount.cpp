@@ -1,4 +1,5 @@
 #include "bench/FilterCount.h"
+#include "bench/Guarded.h"
 
 #include "bench/RawTable.h"
 #include "dataset/DidoZazuz.h"
@@ -28,18 +29,6 @@ std::string selectMatches(const BenchConfig &c)
 {
     return "SELECT " + columnList(c.layout) +
            " FROM mt_records WHERE \"Tarifzone\" = ?1 AND \"Tag\" = ?2 ORDER BY \"Tarif\", rid";
-}
-
-template <class Body>
-void guarded(benchmark::State &state, Body body)
-{
-    try {
-        body();
-    } catch (const Exception &e) {
-        state.SkipWithError(e.Message().c_str());
-    } catch (const std::exception &e) {
-        state.SkipWithError(e.what());
-    }
 }
 
 void bindCondition(sqlite3_stmt *stmt, bool window)
@@ -156,12 +145,7 @@ void firstFilteredRaw(benchmark::State &state, const BenchConfig &c)
         std::vector<unsigned char> image(static_cast<size_t>(c.layout.recordSize));
         int64_t rows = 0;
         for (auto _ : state) {
-            rows = 0;
-            while (select.step()) {
-                decodeRow(c.layout, select.get(), image.data());
-                ++rows;
-            }
-            select.reset();
+            rows = decodeAll(c.layout, select, image.data());
             benchmark::DoNotOptimize(image.data());
         }
         if (rows < kFirstRecords)

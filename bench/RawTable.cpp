@@ -174,4 +174,15 @@ void bindImage(const Layout &layout, sqlite3_stmt *stmt, const unsigned char *im
     }
 }
 
+int64_t decodeAll(const Layout &layout, RawStatement &statement, unsigned char *image)
+{
+    int64_t rows = 0;
+    while (statement.step()) {
+        decodeRow(layout, statement.get(), image);
+        ++rows;
+    }
+    statement.reset();
+    return rows;
+}
+
 } // namespace bench

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+
 #include <string>
 
 namespace bench {
@@ -64,6 +66,9 @@ std::string insertSql(const Layout &layout);
 // null flags, numbers at their offsets, text converted to Windows-1252 and
 // cut to the field's engine size as the engine does.
 void decodeRow(const Layout &layout, sqlite3_stmt *stmt, unsigned char *image);
+// Steps statement to its end decoding every row into image, then resets it;
+// answers the number of rows.
+int64_t decodeAll(const Layout &layout, RawStatement &statement, unsigned char *image);
 
 // Binds parameters 1..n from a record image (text converted to UTF-8).
 void bindImage(const Layout &layout, sqlite3_stmt *stmt, const unsigned char *image);
