@@ -13,16 +13,6 @@ namespace {
 
 const char *const kFallbackError = "Unexpected internal DidoZazuz data handling error";
 
-// Refusal of the changing steps, which this table does not offer yet.
-const char *const kNoChanges = "Diese Tabelle kann in dieser Programmversion nicht bearbeitet werden.";
-
-// The bookkeeping block: record number, lock state, bookmark flag, two spare
-// bytes, then the bookmark data.
-constexpr int kLockOffset = 4;
-constexpr int kFlagOffset = 5;
-constexpr int kInfoSize = 8;
-constexpr int kBookmarkSize = 8;
-
 int32_t word(const void *bookmark, int index)
 {
     int32_t value;
@@ -399,14 +389,6 @@ bool TDidoZazuz::Modifiable()
 {
     return FWritable && !FReadOnly;
 }
-
-// ---- Changes: not offered by this table yet ----------------------------------------
-
-void TDidoZazuz::LockForEdit() { DatabaseError(kNoChanges); }
-void TDidoZazuz::BlankRecord(TRecordBuffer) { DatabaseError(kNoChanges); }
-void TDidoZazuz::PostRecord() { DatabaseError(kNoChanges); }
-void TDidoZazuz::StoreNewRecord(TRecordBuffer, bool) { DatabaseError(kNoChanges); }
-void TDidoZazuz::DeleteCurrentRecord() { DatabaseError(kNoChanges); }
 
 // ---- Errors -------------------------------------------------------------------------
 

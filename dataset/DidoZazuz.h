@@ -89,6 +89,25 @@ public:
     bool FetchFieldValue(const TField &field, void *target) override;
     void PutFieldValue(TField &field, const void *value) override;
 
+    // ---- Searching ----------------------------------------------------------------
+    // keyFields names one or more fields separated by ";"; keyValues is one
+    // value for one field, else an array with a value per field.  A null value
+    // asks for a null field.
+    //
+    // Makes the first matching record in the active order current; false, and
+    // nothing moves, when none matches.  BeforeScroll fires either way.
+    bool LocateKey(const std::string &keyFields, const TVariant &keyValues,
+                   TKeySearchOptions options) override;
+    // The values of resultFields (one value, or an array for several names) of
+    // the first matching record, or null; the current record and the scroll
+    // events stay untouched.
+    TVariant LookupValues(const std::string &keyFields, const TVariant &keyValues,
+                          const std::string &resultFields) override;
+
+    // ---- Blobs --------------------------------------------------------------------
+    // A stream on field's content in the record of the current state.
+    std::unique_ptr<TStream> NewBlobStream(TField &field, TBlobOpenMode mode) override;
+
     // The engine handle, held from construction to destruction.
     MtHandle Handle() const { return FHandle; }
     // Size in bytes of every record buffer of the open table.
@@ -101,6 +120,8 @@ protected:
     bool Modifiable() override;
     int CountRecords() override;
     void LockForEdit() override;
+    void CancelChange() override;
+    bool FindFiltered(bool restart, bool forward) override;
 
     TRecordBuffer NewRecordBuffer() override;
     void DisposeRecordBuffer(TRecordBuffer buffer) override;
@@ -128,6 +149,13 @@ protected:
     // state; nullptr when there is none.
     TRecordBuffer StateBuffer() const;
 
+    // The shared core of LocateKey and LookupValues: writes the key values
+    // into the filter buffer and asks the engine for the first match.  With
+    // moveCursor the match becomes the engine's current record; without, its
+    // image lands in the filter buffer.
+    bool KeySearch(const std::string &keyFields, const TVariant &keyValues,
+                   TKeySearchOptions options, bool moveCursor);
+
     // Raises EDidoZazuzError.  Without a cause, or when the cause is the
     // engine's own failure, the text is the engine's last error text or the
     // fallback; any other cause (a handler that raised inside an engine step)
@@ -135,6 +163,19 @@ protected:
     [[noreturn]] void RaiseEngineError(std::exception_ptr cause = nullptr) const;
 
 private:
+    friend class TBlobStream;
+
+    // The bookkeeping block after the calculated area: record number (int32,
+    // -1 in a new record), lock state, bookmark flag, two spare bytes; then
+    // the bookmark data.
+    static constexpr int kLockOffset = 4;
+    static constexpr int kFlagOffset = 5;
+    static constexpr int kInfoSize = 8;
+    static constexpr int kBookmarkSize = 8;
+
+    // What this table did with the record in a buffer.
+    enum TLockState : uint8_t { lsFree = 0, lsLocked = 1, lsDeleted = 2 };
+
     // Where the engine stands relative to the next fetch: after MtFirst the
     // first record is current but not yet fetched, after MtLast the last.
     enum TEdge { edgeNone, edgeStart, edgeEnd };
@@ -212,5 +253,7 @@ private:
     void reportFilterFailure(std::exception_ptr error);
 
     int32_t readInt32(const uint8_t *at) const;
+    int32_t recordNumberOf(TRecordBuffer buffer) const { return readInt32(buffer + FInfoOffset); }
+    uint8_t &lockState(TRecordBuffer buffer) const { return buffer[FInfoOffset + kLockOffset]; }
     const TEngineField &engineField(const TField &field) const;
 };

@@ -122,27 +122,6 @@ TEST_F(FailureTest, SilentAbortStaysSilent)
     EXPECT_FALSE(t->Active());
 }
 
-TEST_F(CursorTest, ChangesAreRefusedAndTheRecordStays)
-{
-    auto t = table();
-    t->Open();
-    t->Next();
-    const std::string refusal = "MTbTarife: Diese Tabelle kann in dieser Programmversion nicht bearbeitet werden.";
-    for (auto change : {&TDataSet::Edit, &TDataSet::Insert, &TDataSet::Append, &TDataSet::Delete}) {
-        try {
-            ((*t).*change)();
-            ADD_FAILURE() << "a change was accepted";
-        } catch (const EDatabaseError &e) {
-            EXPECT_EQ(e.Message(), refusal);
-        }
-        EXPECT_EQ(t->State(), dsBrowse);
-        EXPECT_EQ(t->FieldByName("Firma").AsString(), "alpha");
-    }
-    enginetest::Table engine;
-    ASSERT_EQ(engine.open(tariffPath(), MT_MODE_READ), MT_OPEN_OK);
-    EXPECT_EQ(MtRecordCount(engine), 4);
-}
-
 TEST_F(CursorTest, RecordTestOfTheHandlerNarrowsTheView)
 {
     auto t = table();
