@@ -195,7 +195,7 @@ void TDataSet::setCurrentRecord(int index) {
     FCurrentRecord = index;
 }
 
-void TDataSet::updateCursorPos() {
+void TDataSet::UpdateCursorPos() {
     if (FRecordCount > 0)
         setCurrentRecord(FActiveRecord);
 }
@@ -437,7 +437,7 @@ void TDataSet::Resync(unsigned mode) {
 void TDataSet::RefreshData() {
     TCommand command(*this);
     CheckBrowseMode();
-    updateCursorPos();
+    UpdateCursorPos();
     Refresh();
     Resync(0);
 }

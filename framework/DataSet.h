@@ -156,6 +156,9 @@ public:
     // Names are compared without regard to letter case.
     TField *FindField(std::string_view name) const;
     TField &FieldByName(std::string_view name) const;
+    // The fields of a list of names separated by ";", each trimmed of blanks
+    // and found as FieldByName finds it.
+    std::vector<TField *> FieldList(const std::string &names) const;
     TFieldDefs &FieldDefs() { return FFieldDefs; }
     const TFieldDefs &FieldDefs() const { return FFieldDefs; }
     bool DefaultFields() const { return FDefaultFields; }
@@ -293,11 +296,14 @@ protected:
     void BindFields(bool binding);
     void DestroyFields();
     // Clears the calculated area of buffer, gives each lookup field its value
-    // and runs OnCalcFields, in the calculated-fields state.  Nothing happens
-    // for a dataset without calculated fields and without OnCalcFields.
+    // and runs OnCalcFields, in the calculated-fields state.  For a dataset
+    // without calculated fields and without OnCalcFields nothing is computed;
+    // the buffer still becomes CalcBuffer.
     void CalculateFields(TRecordBuffer buffer);
     // The storage's position no longer matches any buffer of the window.
     void CursorPosChanged() { FCurrentRecord = -1; }
+    // Puts the storage on the active record, unless it stands there already.
+    void UpdateCursorPos();
     void SetFound(bool value) { FFound = value; }
     void SetState(TDataSetState state);
 
@@ -364,7 +370,6 @@ private:
     void activateBuffers();
     void moveBuffer(int from, int to);
     void setCurrentRecord(int index);
-    void updateCursorPos();
     bool getNextRecord();
     bool getPriorRecord();
     int getNextRecords();

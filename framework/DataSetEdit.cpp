@@ -56,7 +56,7 @@ void TDataSet::endInsertAppend() {
     } catch (...) {
         // The new record is dropped and the window shows what the storage has.
         try {
-            updateCursorPos();
+            UpdateCursorPos();
             freeFieldBuffers();
             SetState(dsBrowse);
             Resync(0);
@@ -167,7 +167,7 @@ void TDataSet::Cancel() {
     const bool inserting = FState == dsInsert;
     if (inserting)
         run(BeforeScroll);
-    updateCursorPos();
+    UpdateCursorPos();
     CancelChange();
     freeFieldBuffers();
     SetState(dsBrowse);
@@ -242,7 +242,7 @@ void TDataSet::checkRequiredFields() {
 void TDataSet::checkOperation(const std::function<void()> &step, const TDataSetErrorEvent &onError) {
     for (;;) {
         try {
-            updateCursorPos();
+            UpdateCursorPos();
             step();
             return;
         } catch (EDatabaseError &error) {

@@ -26,6 +26,13 @@ std::vector<std::string> splitNames(const std::string &names) {
 
 } // namespace
 
+std::vector<TField *> TDataSet::FieldList(const std::string &names) const {
+    std::vector<TField *> fields;
+    for (const std::string &name : splitNames(names))
+        fields.push_back(&FieldByName(name));
+    return fields;
+}
+
 TField *TDataSet::FindField(std::string_view name) const {
     for (TField *field : FFields)
         if (cp1252::equalFolded(field->FieldName(), name))
@@ -118,8 +125,15 @@ void TDataSet::BindFields(bool binding) {
 }
 
 void TDataSet::CalculateFields(TRecordBuffer buffer) {
-    if (!buffer || (FCalcFieldsSize == 0 && !OnCalcFields))
+    if (!buffer)
         return;
+    if (FCalcFieldsSize == 0 && !OnCalcFields) {
+        // Nothing to compute, but the buffer still becomes the one the
+        // calculated-fields state reads, as a lookup into it expects.
+        if (FCalcDepth == 0)
+            FCalcBuffer = buffer;
+        return;
+    }
     TRecordBuffer previous = FCalcBuffer;
     FCalcBuffer = buffer;
     ++FCalcDepth;
@@ -151,14 +165,14 @@ void TDataSet::computeLookupField(TField &field) {
     TDataSet *lookup = field.LookupDataSet();
     TVariant result = TVariant::Null();
     if (lookup && lookup->Active()) {
-        const std::vector<std::string> names = splitNames(field.KeyFields());
+        const std::vector<TField *> keyFields = FieldList(field.KeyFields());
         TVariant keys;
-        if (names.size() == 1) {
-            keys = FieldByName(names[0]).AsVariant();
+        if (keyFields.size() == 1) {
+            keys = keyFields[0]->AsVariant();
         } else {
             std::vector<TVariant> items;
-            for (const std::string &name : names)
-                items.push_back(FieldByName(name).AsVariant());
+            for (const TField *key : keyFields)
+                items.push_back(key->AsVariant());
             keys = TVariant(std::move(items));
         }
         result = lookup->LookupValues(field.LookupKeyFields(), keys, field.LookupResultField());
