@@ -1,6 +1,7 @@
 #include "bench/Benchmarks.h"
 #include "bench/Guarded.h"
 
+#include "bench/CascadeDelete.h"
 #include "bench/DatasetScan.h"
 #include "bench/FilterCount.h"
 #include "bench/Image.h"
@@ -523,6 +524,14 @@ const std::vector<Figure> &ratioFigures()
     return figures;
 }
 
+const std::vector<TimeFigure> &timeFigures()
+{
+    static const std::vector<TimeFigure> figures = {
+        {"cascade_500_ms", 1000.0},
+    };
+    return figures;
+}
+
 void registerBenchmarks(const BenchConfig &config)
 {
     const BenchConfig *c = &config;
@@ -555,6 +564,8 @@ void registerBenchmarks(const BenchConfig &config)
     add("count_filter_event/raw", countFilterEventRaw);
     add("first20_filter/ours", firstFilteredOurs);
     add("first20_filter/raw", firstFilteredRaw);
+    // The cascade delete's loop, timed on its own.
+    add("cascade_500_ms", cascadeDelete);
 }
 
 } // namespace bench

@@ -22,7 +22,21 @@ struct BenchConfig {
     Layout layout;              // the tariff file's image layout, from the engine
     int64_t firstRid = 0;       // range of record numbers in the tariff file
     int64_t lastRid = 0;
+
+    // The cascade delete: a tariff file whose lines are dealt out in turn to
+    // kCascadeCompanies companies, copied afresh for every run.
+    std::string cascadeTemplate;
+    int64_t cascadeLines = 0;   // records in it; each company has 1/kCascadeCompanies of them
+
+    // Locate and lookup: the company file, made afresh every run.
+    std::string companyPath;
+    Layout companyLayout;
+    int searches = 0;           // locates or lookups per iteration
 };
+
+// Companies of the cascade file, and the one whose lines are deleted.
+inline constexpr int kCascadeCompanies = 200;
+inline constexpr int32_t kCascadeCompany = 101;
 
 // Reads the layout and the record number range of the tariff file.
 void describeTariffFile(BenchConfig &config);
@@ -45,5 +59,13 @@ struct Figure {
 
 // The ratio figures, in report order.
 const std::vector<Figure> &ratioFigures();
+
+struct TimeFigure {
+    const char *name;   // the machine-readable name, also the benchmark's
+    double targetMs;    // the wall time it should stay within
+};
+
+// The figures reported as a wall time of one benchmark, in report order.
+const std::vector<TimeFigure> &timeFigures();
 
 } // namespace bench

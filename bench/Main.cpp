@@ -8,11 +8,13 @@
 //   ratio NAME VALUE     measured time / baseline time (raw SQLite; for
 //                        dataset_scan the engine's own scan)
 // A figure without a target (first20_filter) shows its two times only.
+//   ms NAME VALUE        wall time of one benchmark in milliseconds
 //   mem NAME MEGABYTES
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when a benchmark could not run or the two
 // sides did not read and store the same records.
 #include "bench/Benchmarks.h"
+#include "bench/CascadeDelete.h"
 #include "bench/Figures.h"
 #include "bench/Memory.h"
 #include "bench/TariffFile.h"
@@ -98,12 +100,15 @@ int run(int argc, char **argv)
     config.templateLines = 1000;
     config.lookups = options.smoke ? 2000 : 200000;
     config.inserts = options.smoke ? 200 : 10000;
+    config.cascadeLines = options.smoke ? 10000 : 100000;
+    config.searches = options.smoke ? 200 : 20000;
     config.repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 5;
 
     fs::create_directories(options.data);
     const fs::path data = fs::absolute(options.data);
     config.tariffPath = (data / (options.smoke ? "tarife-smoke.mti" : "tarife.mti")).string();
     config.insertTemplate = (data / "insert-template.mti").string();
+    config.cascadeTemplate = (data / (options.smoke ? "tarife-cascade-smoke.mti" : "tarife-cascade.mti")).string();
     config.scratchDir = (data / "scratch").string();
     fs::create_directories(config.scratchDir);
 
@@ -117,6 +122,9 @@ int run(int argc, char **argv)
     bool built = bench::ensureTariffFile(config.tariffPath, config.lines, config.insertTemplate);
     report(config.tariffPath, config.lines, built, start);
     bench::describeTariffFile(config);
+    start = std::chrono::steady_clock::now();
+    built = bench::ensureCascadeFile(config, config.insertTemplate);
+    report(config.cascadeTemplate, config.cascadeLines, built, start);
 
     start = std::chrono::steady_clock::now();
     bench::checkParity(config);
@@ -163,6 +171,19 @@ int run(int argc, char **argv)
                     ratio <= figure.target ? "met" : "MISSED");
         char line[128];
         std::snprintf(line, sizeof line, "ratio %s %.2f", figure.name, ratio);
+        lines.push_back(line);
+    }
+    for (const bench::TimeFigure &figure : bench::timeFigures()) {
+        auto time = reporter.medianSeconds(figure.name);
+        if (!time) {
+            std::printf("  %-18s not measured\n", figure.name);
+            continue;
+        }
+        const double ms = *time * 1e3;
+        std::printf("  %-18s %10.2f ms   target < %.0f ms   %s\n", figure.name, ms, figure.targetMs,
+                    ms < figure.targetMs ? "met" : "MISSED");
+        char line[128];
+        std::snprintf(line, sizeof line, "ms %s %.1f", figure.name, ms);
         lines.push_back(line);
     }
     std::printf("  %-18s resident %.1f MB after %lld records, %.1f MB after %lld: %+.1f MB   target < %.0f MB   %s\n",

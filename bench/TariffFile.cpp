@@ -78,7 +78,7 @@ void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
     storeInt32(image + f[kId].offset, static_cast<int32_t>(1 + (r >> 44) % kCompanyCount));
 }
 
-void createTariffFile(const std::string &path, int64_t count)
+void createTariffFile(const std::string &path, int64_t count, int dealtCompanies)
 {
     const std::string building = path + ".building.mti";
     removeTableFile(building);
@@ -107,6 +107,8 @@ void createTariffFile(const std::string &path, int64_t count)
         table.check(MtBeginBatch(h), "MtBeginBatch");
         for (int64_t n = 0; n < count; ++n) {
             fillTariffLine(layout, static_cast<uint64_t>(n), image.data());
+            if (dealtCompanies > 0)
+                storeInt32(image.data() + layout.fields[kId].offset, static_cast<int32_t>(1 + n % dealtCompanies));
             table.check(MtWriteRecord(h, image.data()), "MtWriteRecord");
             table.check(MtInsert(h), "MtInsert");
         }

@@ -19,9 +19,12 @@ void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image);
 
 // Creates a table file with the tariff fields and the indexes "TarifIx" (on
 // Tarif) and "IdIx" (on ID), holding lines 0..count-1 inserted in one batch.
+// Each line's ID is drawn from its number over kCompanyCount companies; with
+// dealtCompanies > 0 the lines are dealt out in turn instead (line n belongs
+// to company 1 + n % dealtCompanies), so every company has the same number.
 // The file is built under a temporary name and renamed into place when
 // complete, so an interrupted run never leaves a half-written file behind.
-void createTariffFile(const std::string &path, int64_t count);
+void createTariffFile(const std::string &path, int64_t count, int dealtCompanies = 0);
 
 // True when path opens as a tariff file of exactly count records.
 bool tariffFileReady(const std::string &path, int64_t count);

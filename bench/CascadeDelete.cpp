@@ -1,0 +1,114 @@
+#include "bench/CascadeDelete.h"
+#include "bench/Guarded.h"
+
+#include "bench/RawTable.h"
+#include "bench/TariffFile.h"
+#include "dataset/DidoZazuz.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+int64_t companyLines(const BenchConfig &c)
+{
+    return c.cascadeLines / kCascadeCompanies;
+}
+
+struct Counts {
+    int64_t all = 0;
+    int64_t company = 0; // lines of kCascadeCompany
+};
+
+// Counted by raw SQLite, so that nothing of the table layer or the engine
+// that is measured vouches for itself.
+Counts countLines(const std::string &path)
+{
+    RawDb db(path);
+    RawStatement all(db, "SELECT count(*) FROM mt_records");
+    RawStatement company(db, "SELECT count(*) FROM mt_records WHERE \"ID\" = ?1");
+    sqlite3_bind_int(company.get(), 1, kCascadeCompany);
+    all.step();
+    company.step();
+    return {sqlite3_column_int64(all.get(), 0), sqlite3_column_int64(company.get(), 0)};
+}
+
+bool cascadeFileReady(const BenchConfig &c)
+{
+    if (!tariffFileReady(c.cascadeTemplate, c.cascadeLines))
+        return false;
+    try {
+        return countLines(c.cascadeTemplate).company == companyLines(c);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// A fresh copy of the cascade file.  A journal or log left beside an earlier
+// copy would be applied to the new one, so those go first; and a template
+// with a log of its own is not complete in its main file.
+std::string freshCopy(const BenchConfig &c)
+{
+    if (fs::exists(c.cascadeTemplate + "-wal") || fs::exists(c.cascadeTemplate + "-journal"))
+        throw std::runtime_error("the cascade file " + c.cascadeTemplate + " has a log beside it");
+    std::string path = (fs::path(c.scratchDir) / "cascade.mti").string();
+    removeTableFile(path);
+    fs::copy_file(c.cascadeTemplate, path);
+    return path;
+}
+
+} // namespace
+
+bool ensureCascadeFile(const BenchConfig &config, const std::string &reference)
+{
+    if (cascadeFileReady(config) && storageFingerprint(config.cascadeTemplate) == storageFingerprint(reference))
+        return false;
+    createTariffFile(config.cascadeTemplate, config.cascadeLines, kCascadeCompanies);
+    if (!cascadeFileReady(config))
+        throw std::runtime_error("the new cascade file " + config.cascadeTemplate + " does not hold " +
+                                 std::to_string(companyLines(config)) + " lines of company " +
+                                 std::to_string(kCascadeCompany));
+    return true;
+}
+
+void cascadeDelete(benchmark::State &state, const BenchConfig &c)
+{
+    guarded(state, [&] {
+        const int64_t want = companyLines(c);
+        const std::string path = freshCopy(c);
+        int64_t deleted = 0;
+        state.SetLabel(std::to_string(want) + " of " + std::to_string(c.cascadeLines) + " lines");
+        {
+            TDidoZazuz table;
+            table.SetTableName(path);
+            table.SetFilter("ID = " + std::to_string(kCascadeCompany));
+            table.SetFiltered(true);
+            table.Open();
+            for (auto _ : state) {
+                while (table.RecordCount() > 0) {
+                    // A count that does not fall with each deletion would
+                    // take other companies' lines with it.
+                    if (deleted == want)
+                        throw std::runtime_error("the filtered table still counts " +
+                                                 std::to_string(table.RecordCount()) + " lines after " +
+                                                 std::to_string(want) + " deletions");
+                    table.Delete();
+                    ++deleted;
+                }
+            }
+        }
+        const Counts after = countLines(path);
+        if (deleted != want || after.company != 0 || after.all != c.cascadeLines - want)
+            throw std::runtime_error("the cascade deleted " + std::to_string(deleted) + " lines; the file holds " +
+                                     std::to_string(after.all) + " lines, " + std::to_string(after.company) +
+                                     " of them of company " + std::to_string(kCascadeCompany) + "; expected " +
+                                     std::to_string(c.cascadeLines - want) + " and 0");
+        removeTableFile(path);
+        state.SetItemsProcessed(deleted);
+    });
+}
+
+} // namespace bench
