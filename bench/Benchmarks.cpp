@@ -2,6 +2,7 @@
 #include "bench/Guarded.h"
 
 #include "bench/CascadeDelete.h"
+#include "bench/CompanySearch.h"
 #include "bench/DatasetScan.h"
 #include "bench/FilterCount.h"
 #include "bench/Image.h"
@@ -509,6 +510,7 @@ void checkParity(const BenchConfig &config)
     checkInserts(config);
     checkDatasetScan(config);
     checkFilterCounts(config);
+    checkCompanySearch(config);
 }
 
 const std::vector<Figure> &ratioFigures()
@@ -520,6 +522,8 @@ const std::vector<Figure> &ratioFigures()
         {"count_filter_expr", 4.0, "table layer", "raw SQLite"},
         {"count_filter_event", 5.0, "table layer", "raw SQLite"},
         {"first20_filter", 0.0, "table layer", "raw SQLite, all matches"},
+        {"locate_id", 2.0, "table layer", "raw SQLite"},
+        {"lookup_id", 2.0, "table layer", "raw SQLite"},
     };
     return figures;
 }
@@ -564,6 +568,11 @@ void registerBenchmarks(const BenchConfig &config)
     add("count_filter_event/raw", countFilterEventRaw);
     add("first20_filter/ours", firstFilteredOurs);
     add("first20_filter/raw", firstFilteredRaw);
+    // Key searches on the company file against raw indexed queries.
+    add("locate_id/ours", locateIdOurs);
+    add("locate_id/raw", companyByIdRaw);
+    add("lookup_id/ours", lookupIdOurs);
+    add("lookup_id/raw", companyByIdRaw);
     // The cascade delete's loop, timed on its own.
     add("cascade_500_ms", cascadeDelete);
 }

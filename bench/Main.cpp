@@ -15,6 +15,7 @@
 // sides did not read and store the same records.
 #include "bench/Benchmarks.h"
 #include "bench/CascadeDelete.h"
+#include "bench/CompanySearch.h"
 #include "bench/Figures.h"
 #include "bench/Memory.h"
 #include "bench/TariffFile.h"
@@ -108,6 +109,7 @@ int run(int argc, char **argv)
     const fs::path data = fs::absolute(options.data);
     config.tariffPath = (data / (options.smoke ? "tarife-smoke.mti" : "tarife.mti")).string();
     config.insertTemplate = (data / "insert-template.mti").string();
+    config.companyPath = (data / "telefon.mti").string();
     config.cascadeTemplate = (data / (options.smoke ? "tarife-cascade-smoke.mti" : "tarife-cascade.mti")).string();
     config.scratchDir = (data / "scratch").string();
     fs::create_directories(config.scratchDir);
@@ -125,6 +127,10 @@ int run(int argc, char **argv)
     start = std::chrono::steady_clock::now();
     built = bench::ensureCascadeFile(config, config.insertTemplate);
     report(config.cascadeTemplate, config.cascadeLines, built, start);
+    start = std::chrono::steady_clock::now();
+    bench::prepareCompanyFile(config);
+    std::printf("company file %s (%d companies): built through the engine in %.1f s\n", config.companyPath.c_str(),
+                bench::kCompanyCount, seconds(start));
 
     start = std::chrono::steady_clock::now();
     bench::checkParity(config);

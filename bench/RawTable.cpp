@@ -94,6 +94,17 @@ std::string columnList(const Layout &layout)
     return out;
 }
 
+std::string readColumns(const Layout &layout)
+{
+    std::string out;
+    for (const FieldSlot &f : layout.fields) {
+        const bool blob = f.type == 'M' || f.type == 'E' || f.type == 'L' || f.type == 'G';
+        out.append(out.empty() ? "" : ", ").append(blob ? "CASE WHEN \"" : "\"").append(cp1252::toUtf8(f.name));
+        out.append(blob ? "\" IS NOT NULL THEN rid END" : "\"");
+    }
+    return out;
+}
+
 std::string insertSql(const Layout &layout)
 {
     std::string values = "?";
@@ -115,6 +126,10 @@ void decodeRow(const Layout &layout, sqlite3_stmt *stmt, unsigned char *image)
         switch (f.type) {
         case 'A':
         case 'I':
+        case 'M':
+        case 'E':
+        case 'L':
+        case 'G':
             storeInt32(p, sqlite3_column_int(stmt, i));
             break;
         case 'B':

@@ -59,12 +59,18 @@ std::string durability(const RawDb &db);
 // The record columns in field order, quoted for SQL: "ZeitAnfang", ...
 std::string columnList(const Layout &layout);
 
+// The columns a read selects to fill a record image: columnList, except that
+// a blob field reads as the engine's image holds it, the record number when
+// the field has content and null when not.
+std::string readColumns(const Layout &layout);
+
 // INSERT of one record, its fields bound as parameters 1..n.
 std::string insertSql(const Layout &layout);
 
 // Decodes result columns 0..n-1 (the fields in order) into a record image:
 // null flags, numbers at their offsets, text converted to Windows-1252 and
-// cut to the field's engine size as the engine does.
+// cut to the field's engine size as the engine does, a blob field's column
+// of readColumns as its record number.
 void decodeRow(const Layout &layout, sqlite3_stmt *stmt, unsigned char *image);
 // Steps statement to its end decoding every row into image, then resets it;
 // answers the number of rows.
