@@ -68,6 +68,7 @@ void locateIdOurs(benchmark::State &state, const BenchConfig &c)
         const std::vector<int32_t> ids = searchIds(c.searches);
         TDidoZazuz table;
         openCompanies(table, c);
+        state.SetLabel("ordered by FirmaIx");
         for (auto _ : state) {
             for (int32_t id : ids)
                 if (!table.LocateKey("ID", TVariant(id), 0))
@@ -87,6 +88,7 @@ void lookupIdOurs(benchmark::State &state, const BenchConfig &c)
         const std::vector<int32_t> ids = searchIds(c.searches);
         TDidoZazuz table;
         openCompanies(table, c);
+        state.SetLabel("ordered by FirmaIx");
         TVariant firma;
         for (auto _ : state) {
             for (int32_t id : ids) {
