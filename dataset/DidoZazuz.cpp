@@ -272,13 +272,15 @@ TGetResult TDidoZazuz::FetchRecord(TRecordBuffer buffer, TGetMode mode)
         check(MtReadRecord(FHandle, buffer));
         FEdge = edgeNone;
         if (result == grOK) {
-            CalculateFields(buffer);
+            // The bookkeeping first: a calculation that reads a memo opens it
+            // by this record's identity.
             int32_t recNo = MtGetRecNo(FHandle);
             std::memcpy(buffer + FInfoOffset, &recNo, sizeof recNo);
-            buffer[FInfoOffset + kLockOffset] = 0;
+            buffer[FInfoOffset + kLockOffset] = lsFree;
             buffer[FInfoOffset + kFlagOffset] = bfCurrent;
             int32_t identity[2] = {MtRecordId(FHandle), MtRecordId(FHandle)};
             WriteBookmarkData(buffer, identity);
+            CalculateFields(buffer);
         }
         return result;
     } catch (...) {

@@ -238,6 +238,9 @@ private:
 
     // Answers result, or raises the engine's error when it is negative.
     int check(int result) const;
+    // Raises "Datensatz nicht gefunden" when the engine does not stand on
+    // buffer's record (another table deleted it since it was fetched).
+    void CheckStillCurrent(TRecordBuffer buffer);
     void ApplyFieldAttributes();
     void ApplyPendingFilter();
     // Tells the engine which record tests take part, after a change of the

@@ -54,9 +54,12 @@ void TDataSet::endInsertAppend() {
     try {
         run(OnNewRecord);
     } catch (...) {
-        // The new record is dropped and the window shows what the storage has.
+        // The new record is dropped, with whatever the handler already handed
+        // the storage (a memo's content), and the window shows what the
+        // storage has.
         try {
             UpdateCursorPos();
+            CancelChange();
             freeFieldBuffers();
             SetState(dsBrowse);
             Resync(0);

@@ -472,5 +472,41 @@ TEST_F(BlobStreamTest, MemoOfTheFirstRecordOfAnEmptyFile)
     EXPECT_EQ(walk(*other, "Text"), std::vector<std::string>{"erste Notiz"});
 }
 
+// A new-record handler that wrote a memo and then refused the record leaves
+// nothing behind for the next new record.
+TEST_F(BlobStreamTest, RefusedNewRecordDropsTheMemoItsHandlerWrote)
+{
+    auto t = table();
+    t->Open();
+    bool refuse = true;
+    t->OnNewRecord = [&](TDataSet &ds) {
+        if (refuse) {
+            ds.FieldByName("Text").SetAsString("verworfen");
+            Abort();
+        }
+    };
+    EXPECT_THROW(t->Insert(), EAbort);
+    EXPECT_EQ(t->State(), dsBrowse);
+    refuse = false;
+    t->Insert();
+    t->FieldByName("Firma").SetAsString("Echo");
+    t->Post();
+    EXPECT_EQ(storedMemos(), (std::vector<std::string>{"Delta-Notiz", w("Grüße aus Köln"), "", "", ""}));
+}
+
+// A calculation reads the memo of the record being fetched, not one of the
+// record the buffer held before.
+TEST_F(BlobStreamTest, CalculatedFieldsReadTheFetchedRecordsMemo)
+{
+    auto t = table();
+    std::vector<std::string> seen;
+    t->OnCalcFields = [&](TDataSet &ds) { seen.push_back(ds.FieldByName("Text").AsString()); };
+    t->Open();
+    seen.clear();
+    t->Next();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), w("Grüße aus Köln"));
+}
+
 } // namespace
 } // namespace datasettest

@@ -229,7 +229,8 @@ TEST_F(Editing, ARaisingNewRecordHandlerDropsTheNewRecord) {
         Abort();
     };
     EXPECT_THROW(table.Insert(), EAbort);
-    EXPECT_EQ(log, (Log{"BeforeInsert", "BeforeScroll", "step:BlankRecord", "OnNewRecord"}));
+    // The storage drops what the handler may already have handed it.
+    EXPECT_EQ(log, (Log{"BeforeInsert", "BeforeScroll", "step:BlankRecord", "OnNewRecord", "step:CancelChange"}));
     EXPECT_EQ(table.State(), dsBrowse);
     EXPECT_EQ(id(), 2);
     table.Next();
