@@ -5,16 +5,45 @@
 #include "dataset/DidoZazuz.h"
 
 #include "dataset/FieldConversion.h"
+#include "framework/Messages.h"
 
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// Whether the engine's current record is record recNo; failed tells an engine
+// failure apart from a record that is gone.  When another table deleted the
+// record since this one fetched it, the engine gives way to a neighbour at
+// the first question about its position: locking or deleting there would
+// change a record the user never saw.
+bool standsOn(MtHandle handle, int32_t recNo, bool &failed)
+{
+    int32_t current = MtGetRecNo(handle);
+    failed = current < -1;
+    return current == recNo;
+}
+
+} // namespace
 
 void TDidoZazuz::LockForEdit()
 {
     TRecordBuffer active = ActiveBuffer();
-    // A dataset error, so that OnEditError hears of it.
+    // Dataset errors, so that OnEditError hears of them.
     if (lockState(active) != lsFree)
         throw EDatabaseError("That record is already locked");
+    bool failed = false;
+    if (!standsOn(FHandle, recordNumberOf(active), failed)) {
+        if (failed)
+            RaiseEngineError();
+        DatabaseError(Messages().recordNotFound);
+    }
+    // Another table may have stored a change since the buffer was fetched:
+    // the edit starts from what is stored now, so that its post keeps it.
+    std::vector<uint8_t> stored(static_cast<size_t>(FImageSize));
+    check(MtReadRecord(FHandle, stored.data()));
     check(MtLock(FHandle));
+    std::memcpy(active, stored.data(), stored.size());
     lockState(active) = lsLocked;
 }
 
@@ -64,6 +93,12 @@ void TDidoZazuz::CancelChange()
 
 void TDidoZazuz::DeleteCurrentRecord()
 {
+    bool failed = false;
+    if (!standsOn(FHandle, recordNumberOf(ActiveBuffer()), failed)) {
+        if (failed)
+            RaiseEngineError();
+        DatabaseError(Messages().recordNotFound);
+    }
     check(MtDelete(FHandle));
     // The engine stands on the deleted record's neighbour, which the refetch
     // reads as the current record.
