@@ -62,13 +62,14 @@ const char kEveryTypeCsv[] =
     ",,,,,,,,\n"
     "\"\",2147483647,FALSE,0,2024-02-29 23:59:59,123456789.123,1e-7,\"\",\"\"\n";
 
-// In the table's order; an empty memo or blob is null to the engine.
+// In the table's order; an empty memo or blob is null to the engine, and an
+// empty text is stored as null by the table layer.
 const char kEveryTypeExport[] =
     "Zahl,Wahr,Betrag,Zeit,Wert,Real,Straße,Notiz,Daten\r\n"
     "42,TRUE,0.1234,08:30:00,0.1,2.5,Grüße €,\"Zeile 1\r\nZeile 2, mit \"\"Komma\"\"\",00FF10\r\n"
     "-2147483648,FALSE,-12,1899-12-29 06:00:00,1e+20,-0.5,\"a,b\",Straße,\r\n"
     ",,,,,,,,\r\n"
-    "2147483647,FALSE,0,2024-02-29 23:59:59,123456789.123,1e-07,\"\",,\r\n";
+    "2147483647,FALSE,0,2024-02-29 23:59:59,123456789.123,1e-07,,,\r\n";
 
 TEST_F(MtiCli, ImportExportRoundTripOfEveryType)
 {
@@ -150,8 +151,9 @@ TEST_F(MtiCli, ImportIsAllOrNothing)
         {"Tag,ID\nTRUE,1\nja,2\n", "line 3, field Tag: 'ja' is not TRUE or FALSE"},
         {"Tarif,ID\n0.1,1\n0.2\n", "line 3: 1 value, but the header names 2 fields"},
         {"Tarif,ID\n0.1,1\n0.2,2,3\n", "line 3: 3 values, but the header names 2 fields"},
-        {"Tarif,ID\n0.1,1\n0.2,\n", "line 3, field ID: a value is required"},
-        {"Tarif\n0.1\n", "line 2, field ID: a value is required"},
+        // The table layer's required-field check, when the record is posted.
+        {"Tarif,ID\n0.1,1\n0.2,\n", "line 3: Feld 'ID' muß einen Wert haben"},
+        {"Tarif\n0.1\n", "line 2: Feld 'ID' muß einen Wert haben"},
         {"Tarif,Preis\n0.1,1\n", "line 1: the table has no field named 'Preis'"},
         {"ID,id\n1,2\n", "line 1: the field id is named twice"},
         {"Nr,ID\n1,1\n",
@@ -287,7 +289,7 @@ TEST_F(MtiCli, ExportFollowsAnIndex)
 TEST_F(MtiCli, ExportTakesALocaleAnywhere)
 {
     std::string table = createTable("t.mti", "field Name S 21\nfield Preis C\nindex PreisIx Preis\n"
-                                             "attribute Preis min 0,5\n");
+                                             "attribute Preis min 0,5\nattribute Preis max 100\n");
     import(table, "Name,Preis\nb,2.5\na,0.75\n");
     const std::string byPrice = "Name,Preis\r\na,0.75\r\nb,2.5\r\n";
     for (const auto &args : std::vector<std::vector<std::string>>{

@@ -2,15 +2,16 @@
 // are UTF-8.
 #pragma once
 
+#include "tools/mti/TableLayer.h"
+
 #include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mti {
-
-class Table;
 
 // mti create FILE SCHEMA: a new, empty table file; never overwrites one.
 void createTable(const std::string &file, const std::string &schemaFile);
@@ -19,25 +20,45 @@ void createTable(const std::string &file, const std::string &schemaFile);
 // Writes how many records were imported.
 void importFile(const std::string &file, const std::string &csvFile, std::ostream &out);
 
-// The records of csv added to the open table, each validated before it is
-// written.  Leaves the batch to the caller; answers the number of records.
+// The records of csv inserted into the open table through the table layer,
+// so that its defaults, required fields, limits and validation apply.
+// Leaves the batch to the caller; answers the number of records.
+size_t importRecords(TDidoZazuz &table, std::string_view csv);
+
+// The same on an engine handle, without the table layer's rules: what the
+// CSV fuzz target drives.
 size_t importRecords(Table &table, std::string_view csv);
 
-// What mti export reads: the index whose order it follows, and a filter text
-// with its options (ci: letter case ignored, nopartial: no prefix matching
-// with a trailing *).  Texts are UTF-8.
-struct ExportOptions {
-    std::optional<std::string> index;
-    std::optional<std::string> filter;
+// What --locate asks for: field names separated by ";" (UTF-8, as given), a
+// value text for each, and the search options.  An empty value asks for a
+// null field.
+struct LocateOptions {
+    std::string fields;
+    std::vector<std::string> values;
     bool caseInsensitive = false;
-    bool noPartialCompare = false;
+    bool partialKey = false;
 };
 
-// mti export FILE [--index NAME] [--filter TEXT [--filter-options ci,nopartial]]:
+// What mti export reads: the index whose order it follows, a filter, and a
+// key search.
+struct ExportOptions {
+    std::optional<std::string> index;
+    FilterOptions filter;
+    std::optional<LocateOptions> locate;
+};
+
+// mti export FILE [--index NAME] [--filter TEXT [--filter-options ci,nopartial]]
+//                 [--locate FIELDS=VALUES [--locate-options ci,partial]]:
 // the records as CSV, in the file's order or the index's, only those the
-// filter accepts.  A filter that fails, at its parsing or on a record, ends
-// the command with Error carrying the filter's message.
+// filter accepts; with a key search only the first record that matches in
+// that order (the header alone when none does).  A filter that fails, at its
+// parsing or on a record, ends the command with Error carrying the filter's
+// message.
 void exportTable(const std::string &file, const ExportOptions &options, std::ostream &out);
+
+// mti delete FILE --filter TEXT [--filter-options ci,nopartial]: deletes every
+// record the filter accepts, all or none, and writes how many.
+void deleteRecords(const std::string &file, const FilterOptions &filter, std::ostream &out);
 
 // mti info FILE: fields, attributes, indexes and the record count.
 void showInfo(const std::string &file, std::ostream &out);

@@ -5,7 +5,9 @@
 #include "tools/mti/Error.h"
 #include "tools/mti/Record.h"
 #include "tools/mti/Table.h"
+#include "tools/mti/Values.h"
 
+#include <functional>
 #include <vector>
 
 namespace mti {
@@ -15,9 +17,8 @@ namespace {
 std::string lineText(int line) { return "line " + std::to_string(line); }
 
 // The field number of each header column.
-std::vector<int> matchHeader(const Table &table, const CsvRecord &header)
+std::vector<int> matchHeader(const std::vector<FieldInfo> &fields, const CsvRecord &header)
 {
-    const auto &fields = table.fields();
     std::vector<int> columns;
     for (const CsvValue &value : header.values) {
         if (!cp1252::isUtf8(value.text))
@@ -40,38 +41,27 @@ std::vector<int> matchHeader(const Table &table, const CsvRecord &header)
     return columns;
 }
 
-// Fields whose required attribute is set: they may not be left null.
-std::vector<bool> requiredFields(const Table &table)
-{
-    std::vector<bool> required;
-    for (size_t i = 0; i < table.fields().size(); ++i) {
-        char present = 0;
-        char text[MT_NAME_BUFFER] = {};
-        table.check(MtFieldAttribute(table.handle(), static_cast<int>(i), MT_ATTR_REQUIRED, MT_MAX_NAME,
-                                     &present, text));
-        // The table layer's rule: a required attribute with an empty text
-        // means not required.
-        required.push_back(present && text[0] != '\0');
-    }
-    return required;
-}
+// One CSV record for a sink: its line, and for each header column the field
+// number and the value (nullptr for a null), checked to be UTF-8 without a
+// zero byte.
+struct Row {
+    int line = 0;
+    std::vector<const std::string *> values;
+};
 
-} // namespace
-
-size_t importRecords(Table &table, std::string_view csv)
+// Reads csv against the table's fields and hands every record to store;
+// answers the number of records.
+size_t readRows(const std::vector<FieldInfo> &fields, std::string_view csv,
+                const std::function<void(const std::vector<int> &columns, const Row &row)> &store)
 {
     CsvReader reader(csv);
     CsvRecord header;
     if (!reader.next(header))
         throw Error("the CSV file is empty: its first line must name the fields");
-    const std::vector<int> columns = matchHeader(table, header);
-    const std::vector<bool> required = requiredFields(table);
-    const auto &fields = table.fields();
-    MtHandle h = table.handle();
+    const std::vector<int> columns = matchHeader(fields, header);
 
-    std::vector<unsigned char> image(table.recordSize());
-    std::vector<std::string> blobs(fields.size());
     CsvRecord record;
+    Row row;
     size_t count = 0;
     while (reader.next(record)) {
         const int line = record.line;
@@ -83,38 +73,155 @@ size_t importRecords(Table &table, std::string_view csv)
             throw Error(lineText(line) + ": " + std::to_string(record.values.size()) +
                         (record.values.size() == 1 ? " value" : " values") + ", but the header names " +
                         std::to_string(columns.size()) + (columns.size() == 1 ? " field" : " fields"));
-
-        table.check(MtInitRecord(h, image.data()));
-        for (std::string &blob : blobs)
-            blob.clear();
+        row.line = line;
+        row.values.clear();
         for (size_t c = 0; c < columns.size(); ++c) {
             const CsvValue &value = record.values[c];
-            if (value.text.empty() && !value.quoted)
-                continue; // null
-            const int field = columns[c];
-            const std::string where = lineText(line) + ", field " + cp1252::toUtf8(fields[field].name);
+            if (value.text.empty() && !value.quoted) {
+                row.values.push_back(nullptr);
+                continue;
+            }
+            const std::string where = lineText(line) + ", field " + cp1252::toUtf8(fields[columns[c]].name);
             if (!cp1252::isUtf8(value.text))
                 throw Error(where + ": the value is not valid UTF-8");
             if (value.text.find('\0') != std::string::npos)
                 throw Error(where + ": the value holds a zero byte");
+            row.values.push_back(&value.text);
+        }
+        store(columns, row);
+        ++count;
+    }
+    return count;
+}
+
+// Blob content for the record being inserted, held by the engine until the
+// post stores it with the record (identity 0).  The table layer has no blob
+// streams yet, so the engine is asked directly.
+void writeNewBlob(const TDidoZazuz &table, int field, const std::string &content)
+{
+    MtHandle h = table.Handle();
+    auto check = [h](intptr_t result) {
+        if (result < 0) {
+            char text[MT_NAME_BUFFER] = {};
+            MtErrorText(text, h, 1);
+            throw Error(text[0] ? cp1252::toUtf8(text) : "Unexpected internal DidoZazuz data handling error");
+        }
+        return result;
+    };
+    intptr_t blob = MtBlob(h, MT_BLOB_OPEN, field, 0, 0, 0, nullptr);
+    if (blob == 0)
+        check(-1);
+    check(MtBlob(h, MT_BLOB_TRUNCATE, field, 0, 0, blob, nullptr));
+    intptr_t written = check(MtBlob(h, MT_BLOB_WRITE, field, 0, static_cast<int32_t>(content.size()), blob,
+                                    const_cast<char *>(content.data())));
+    if (written != static_cast<intptr_t>(content.size()))
+        throw Error("the table engine stored only part of the content");
+}
+
+// Converts the CSV text of a value (UTF-8, in mti's own number and date
+// forms) and hands it to the field's value assignment, which checks it
+// against the field's limits and validation.  A text field takes the text
+// whole or not at all: the field would cut it to its size.
+void assignValue(TDidoZazuz &table, TField &field, const FieldInfo &info, int index, std::string_view text)
+{
+    switch (info.type) {
+    case 'I':
+        field.SetAsInteger(parseInteger(text));
+        break;
+    case 'B':
+        field.SetAsBoolean(parseBoolean(text));
+        break;
+    case 'C':
+        field.SetAsFloat(parseCurrency(text));
+        break;
+    case 'F':
+    case 'R':
+        field.SetAsFloat(parseNumber(text));
+        break;
+    case 'D':
+        field.SetAsDateTime(parseDateTime(text));
+        break;
+    case 'S': {
+        std::string value = cp1252::fromUtf8(text);
+        if (static_cast<int>(value.size()) > field.Size())
+            throw ValueError("is longer than " + std::to_string(field.Size()) + " characters");
+        field.SetAsString(value);
+        break;
+    }
+    case 'M':
+    case 'E':
+        writeNewBlob(table, index, cp1252::fromUtf8(text));
+        break;
+    case 'L':
+    case 'G':
+        writeNewBlob(table, index, parseHex(text));
+        break;
+    default:
+        throw ValueError(std::string("cannot be stored: fields of type ") + info.type + " are not supported");
+    }
+}
+
+} // namespace
+
+size_t importRecords(TDidoZazuz &table, std::string_view csv)
+{
+    const std::vector<FieldInfo> fields = engineFields(table);
+    return readRows(fields, csv, [&](const std::vector<int> &columns, const Row &row) {
+        try {
+            table.Insert();
+        } catch (const Exception &e) {
+            throw Error(lineText(row.line) + ": " + messageOf(e));
+        }
+        // Fields the header leaves out keep what the new record got: their
+        // defaults, or null.
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const int index = columns[c];
+            TField &field = table.Fields(index);
+            const std::string where = lineText(row.line) + ", field " + cp1252::toUtf8(fields[index].name);
             try {
-                storeValue(image.data(), field, fields[field], value.text, blobs[field]);
+                if (row.values[c])
+                    assignValue(table, field, fields[index], index, *row.values[c]);
+                else if (!isBlobType(fields[index].type))
+                    field.Clear();
             } catch (const ValueError &e) {
-                throw Error(where + ": '" + value.text + "' " + e.what());
+                throw Error(where + ": '" + *row.values[c] + "' " + e.what());
+            } catch (const Exception &e) {
+                throw Error(where + ": " + messageOf(e));
             }
         }
-        // The engine keeps a blob field null exactly when its content is
-        // empty, so an empty memo counts as no value.
-        for (size_t f = 0; f < fields.size(); ++f)
-            if (required[f] && fields[f].type != 'A' &&
-                (image[f] == 0 || (isBlobType(fields[f].type) && blobs[f].empty())))
-                throw Error(lineText(line) + ", field " + cp1252::toUtf8(fields[f].name) +
-                            ": a value is required");
+        try {
+            table.Post();
+        } catch (const Exception &e) {
+            throw Error(lineText(row.line) + ": " + messageOf(e));
+        }
+    });
+}
 
+size_t importRecords(Table &table, std::string_view csv)
+{
+    const auto &fields = table.fields();
+    MtHandle h = table.handle();
+    std::vector<unsigned char> image(table.recordSize());
+    std::vector<std::string> blobs(fields.size());
+    return readRows(fields, csv, [&](const std::vector<int> &columns, const Row &row) {
+        table.check(MtInitRecord(h, image.data()));
+        for (std::string &blob : blobs)
+            blob.clear();
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (!row.values[c])
+                continue;
+            const int field = columns[c];
+            try {
+                storeValue(image.data(), field, fields[field], *row.values[c], blobs[field]);
+            } catch (const ValueError &e) {
+                throw Error(lineText(row.line) + ", field " + cp1252::toUtf8(fields[field].name) + ": '" +
+                            *row.values[c] + "' " + e.what());
+            }
+        }
         try {
             table.check(MtWriteRecord(h, image.data()));
             for (size_t f = 0; f < fields.size(); ++f) {
-                if (!isBlobType(fields[f].type) || image[f] == 0 || blobs[f].empty())
+                if (!isBlobType(fields[f].type) || blobs[f].empty())
                     continue;
                 intptr_t blob = MtBlob(h, MT_BLOB_OPEN, static_cast<int>(f), 0, 0, 0, image.data());
                 if (blob == 0)
@@ -127,27 +234,22 @@ size_t importRecords(Table &table, std::string_view csv)
             }
             table.check(MtInsert(h));
         } catch (const Error &e) {
-            throw Error(lineText(line) + ": " + e.what());
+            throw Error(lineText(row.line) + ": " + e.what());
         }
-        ++count;
-    }
-    return count;
+    });
 }
 
 void importFile(const std::string &file, const std::string &csvFile, std::ostream &out)
 {
     std::string csv = readTextFile(csvFile);
-    Table table;
-    table.open(file, MT_MODE_WRITE);
-    table.check(MtBeginBatch(table.handle()));
+    TDidoZazuz table;
+    openTable(table, file, false, {});
     size_t count = 0;
-    try {
+    {
+        Batch batch(table);
         count = importRecords(table, csv);
-    } catch (...) {
-        MtEndBatch(table.handle(), 0);
-        throw;
+        batch.commit();
     }
-    table.check(MtEndBatch(table.handle(), 1));
     out << count << (count == 1 ? " record imported\n" : " records imported\n");
 }
 

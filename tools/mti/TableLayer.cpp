@@ -1,0 +1,119 @@
+#include "tools/mti/TableLayer.h"
+
+#include "framework/Application.h"
+#include "text/Cp1252.h"
+#include "tools/mti/Error.h"
+
+#include <algorithm>
+
+namespace mti {
+
+namespace {
+
+std::string engineText(MtHandle h)
+{
+    char text[MT_NAME_BUFFER] = {};
+    MtErrorText(text, h, 1);
+    return cp1252::toUtf8(text);
+}
+
+} // namespace
+
+std::string messageOf(const Exception &error)
+{
+    return cp1252::toUtf8(error.Message());
+}
+
+void openTable(TDidoZazuz &table, const std::string &file, bool readOnly, const FilterOptions &filter)
+{
+    try {
+        table.SetReadOnly(readOnly);
+        // The table layer warns in a message box about a name that names no
+        // file or lacks the table extension.  mti reports a file it cannot
+        // open with the open's own message, and a table file under another
+        // name (such as a temporary one) serves as well, so the warning is
+        // not shown.
+        Application.SetMessageBoxHook([](const std::string &, const std::string &, int) { return IDOK; });
+        struct RestoreHook {
+            ~RestoreHook() { Application.SetMessageBoxHook({}); }
+        } restore;
+        table.SetTableName(enginePath(file));
+        if (filter.text) {
+            table.SetFilter(cp1252::fromUtf8(*filter.text));
+            table.SetFilterOptions((filter.caseInsensitive ? foCaseInsensitive : 0u) |
+                                   (filter.noPartialCompare ? foNoPartialCompare : 0u));
+            table.SetFiltered(true);
+        }
+    } catch (const Exception &e) {
+        throw Error(messageOf(e));
+    }
+    try {
+        table.Open();
+    } catch (const EDatabaseError &e) {
+        // The engine's own finding goes before the table layer's text.
+        throw Error(messageOf(e), engineText(table.Handle()));
+    } catch (const Exception &e) {
+        throw Error(messageOf(e));
+    }
+}
+
+std::vector<FieldInfo> engineFields(const TDidoZazuz &table)
+{
+    std::vector<FieldInfo> fields;
+    for (int i = 0; i < table.FieldDefs().Count(); ++i) {
+        FieldInfo field;
+        field.name = table.FieldDefs()[i].Name();
+        if (MtFieldInfo(table.Handle(), i, &field.offset, &field.size, &field.type) < 0)
+            throw Error(engineText(table.Handle()));
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+Batch::Batch(TDidoZazuz &table) : FHandle(table.Handle())
+{
+    if (MtBeginBatch(FHandle) < 0)
+        throw Error(engineText(FHandle));
+    FOpen = true;
+}
+
+Batch::~Batch()
+{
+    if (FOpen)
+        MtEndBatch(FHandle, 0);
+}
+
+void Batch::commit()
+{
+    FOpen = false;
+    if (MtEndBatch(FHandle, 1) < 0)
+        throw Error(engineText(FHandle));
+}
+
+FilterFailures::FilterFailures()
+{
+    Application.SetExceptionReporter([this](const std::string &message) {
+        if (std::find(FMessages.begin(), FMessages.end(), message) == FMessages.end())
+            FMessages.push_back(message);
+    });
+}
+
+FilterFailures::~FilterFailures()
+{
+    Application.SetExceptionReporter({});
+}
+
+void FilterFailures::raise() const
+{
+    if (FMessages.empty())
+        return;
+    std::string earlier;
+    for (size_t i = 0; i + 1 < FMessages.size(); ++i) {
+        if (i > 0)
+            earlier.push_back('\n');
+        earlier.append(cp1252::toUtf8(FMessages[i]));
+    }
+    throw Error(cp1252::toUtf8(FMessages.back()), earlier);
+}
+
+} // namespace mti
