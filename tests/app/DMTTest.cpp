@@ -7,7 +7,6 @@
 #include "framework/Application.h"
 #include "framework/FormatSettings.h"
 #include "tests/engine/Fixture.h"
-#include "tests/framework/MemoryDataSet.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 
@@ -320,29 +319,20 @@ TEST_F(DataModuleTest, LookupFieldsShowTheCompanyCutToTheirSize)
     makeSampleFiles();
     TDMT module(nullptr);
     module.MTbSuchErg->SetFiltered(false); // every line, not only those of the stored "ID = 0"
-    module.MTbGesellschaft->Open();
+    TDidoZazuz &companies = *module.MTbGesellschaft;
+    companies.Open();
 
     // The company table shows the whole name and prefix.
-    module.MTbGesellschaft->Last();
-    ASSERT_EQ(module.MTbGesellschaft->FieldByName("ID").AsInteger(), 2);
-    EXPECT_EQ(module.MTbGesellschaft->FieldByName("Firma").AsString(), kLongName);
-    EXPECT_EQ(module.MTbGesellschaft->FieldByName("Netzvorwahl").AsString(), "0109876");
+    companies.Last();
+    ASSERT_EQ(companies.FieldByName("ID").AsInteger(), 2);
+    EXPECT_EQ(companies.FieldByName("Firma").AsString(), kLongName);
+    EXPECT_EQ(companies.FieldByName("Netzvorwahl").AsString(), "0109876");
 
-    // The table cursor does not answer lookups yet, so the companies read
-    // through MTbGesellschaft are answered by an in-memory dataset standing
-    // in for it; the search table's stored lookup fields are unchanged
-    // otherwise (keys, result fields, sizes).
-    MemoryDataSet companies;
-    companies.AddColumn("ID", ftInteger);
-    companies.AddColumn("Firma", ftString, 80);
-    companies.AddColumn("Netzvorwahl", ftString, 8);
-    for (module.MTbGesellschaft->First(); !module.MTbGesellschaft->Eof(); module.MTbGesellschaft->Next())
-        companies.AddRow({module.MTbGesellschaft->FieldByName("ID").AsVariant(),
-                          module.MTbGesellschaft->FieldByName("Firma").AsVariant(),
-                          module.MTbGesellschaft->FieldByName("Netzvorwahl").AsVariant()});
-    companies.Open();
-    module.MTbSuchErgFirma->SetLookupDataSet(&companies);
-    module.MTbSuchErgNetzvorwahl->SetLookupDataSet(&companies);
+    // The search table reads them from the company table without moving it.
+    companies.First();
+    int scrolls = 0;
+    companies.BeforeScroll = [&scrolls](TDataSet &) { ++scrolls; };
+    companies.AfterScroll = [&scrolls](TDataSet &) { ++scrolls; };
     module.MTbSuchErg->Open();
 
     // Line 3 belongs to no company: its lookups are empty.
@@ -352,8 +342,22 @@ TEST_F(DataModuleTest, LookupFieldsShowTheCompanyCutToTheirSize)
               (std::vector<std::string>{"01033", "010987", ""}));
     module.MTbSuchErg->Last();
     EXPECT_TRUE(module.MTbSuchErgFirma->IsNull());
+    EXPECT_TRUE(module.MTbSuchErgNetzvorwahl->IsNull());
+    module.MTbSuchErg->Prior();
+    EXPECT_EQ(module.MTbSuchErgFirma->AsString(), kLongNameCut);
     EXPECT_EQ(kLongNameCut.size(), 50u);
+
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(companies.FieldByName("ID").AsInteger(), 1) << "the company table stays where it was";
+    companies.Next();
+    EXPECT_EQ(companies.FieldByName("ID").AsInteger(), 2) << "and moves on from there";
+
+    // With the company table closed the lookups are empty, not failing.
+    companies.Close();
+    module.MTbSuchErg->First();
+    EXPECT_TRUE(module.MTbSuchErgFirma->IsNull());
     module.MTbSuchErg->Close();
+    EXPECT_TRUE(reported.empty());
 }
 
 // A file whose fields differ from the stored ones is refused at open with
