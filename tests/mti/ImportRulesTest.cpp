@@ -111,4 +111,17 @@ TEST_F(ImportRules, ADefaultThatDoesNotConvertRefusesEveryRecord)
               "line 2: 'ja' is not valid data for a boolean field.");
 }
 
+TEST_F(ImportRules, AMemoTakesPartInTheRequiredCheck)
+{
+    std::string table = createTable("field Name S 11\nfield Notiz M\nattribute Notiz required TRUE\n");
+    auto result = import(table, "Name,Notiz\nx,\"Zeile 1\nZeile 2\"\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const char *csv : {"Name,Notiz\ny,\n", "Name,Notiz\ny,\"\"\n", "Name\ny\n"}) {
+        result = import(table, csv);
+        EXPECT_EQ(result.exitCode, 1) << csv;
+        EXPECT_EQ(result.lastErrorLine(), "line 2: Feld 'Notiz' muß einen Wert haben") << csv;
+    }
+    EXPECT_EQ(runOk(dir, {"export", table}), "Name,Notiz\r\nx,\"Zeile 1\nZeile 2\"\r\n");
+}
+
 } // namespace

@@ -14,30 +14,6 @@ namespace mti {
 
 namespace {
 
-// The content of blob field number field of the record with that identity.
-// The table layer has no blob streams yet, so the engine is asked directly.
-std::string readBlob(MtHandle h, int field, int32_t identity, unsigned char *image)
-{
-    auto check = [h](intptr_t result) {
-        if (result < 0) {
-            char text[MT_NAME_BUFFER] = {};
-            MtErrorText(text, h, 1);
-            throw Error(text[0] ? cp1252::toUtf8(text) : "Unexpected internal DidoZazuz data handling error");
-        }
-        return result;
-    };
-    intptr_t blob = MtBlob(h, MT_BLOB_OPEN, field, identity, 0, 0, image);
-    if (blob == 0)
-        check(-1);
-    intptr_t size = check(MtBlob(h, MT_BLOB_SIZE, field, 0, 0, blob, nullptr));
-    std::string content(static_cast<size_t>(size), '\0');
-    if (size > 0) {
-        intptr_t read = check(MtBlob(h, MT_BLOB_READ, field, 0, static_cast<int32_t>(size), blob, content.data()));
-        content.resize(static_cast<size_t>(read));
-    }
-    return content;
-}
-
 class CsvWriter {
 public:
     CsvWriter(TDidoZazuz &table, std::ostream &out)
@@ -63,7 +39,7 @@ public:
         for (size_t f = 0; f < FFields.size(); ++f) {
             FBlob.clear();
             if (isBlobType(FFields[f].type) && FBuffer[f] != 0)
-                FBlob = readBlob(FTable.Handle(), static_cast<int>(f), FTable.RecordNumber(), FBuffer.data());
+                FBlob = FTable.Fields(static_cast<int>(f)).AsString();
             FValues[f] = loadValue(FBuffer.data(), static_cast<int>(f), FFields[f], FBlob);
         }
         FOut << csvLine(FValues);

@@ -94,35 +94,11 @@ size_t readRows(const std::vector<FieldInfo> &fields, std::string_view csv,
     return count;
 }
 
-// Blob content for the record being inserted, held by the engine until the
-// post stores it with the record (identity 0).  The table layer has no blob
-// streams yet, so the engine is asked directly.
-void writeNewBlob(const TDidoZazuz &table, int field, const std::string &content)
-{
-    MtHandle h = table.Handle();
-    auto check = [h](intptr_t result) {
-        if (result < 0) {
-            char text[MT_NAME_BUFFER] = {};
-            MtErrorText(text, h, 1);
-            throw Error(text[0] ? cp1252::toUtf8(text) : "Unexpected internal DidoZazuz data handling error");
-        }
-        return result;
-    };
-    intptr_t blob = MtBlob(h, MT_BLOB_OPEN, field, 0, 0, 0, nullptr);
-    if (blob == 0)
-        check(-1);
-    check(MtBlob(h, MT_BLOB_TRUNCATE, field, 0, 0, blob, nullptr));
-    intptr_t written = check(MtBlob(h, MT_BLOB_WRITE, field, 0, static_cast<int32_t>(content.size()), blob,
-                                    const_cast<char *>(content.data())));
-    if (written != static_cast<intptr_t>(content.size()))
-        throw Error("the table engine stored only part of the content");
-}
-
 // Converts the CSV text of a value (UTF-8, in mti's own number and date
 // forms) and hands it to the field's value assignment, which checks it
 // against the field's limits and validation.  A text field takes the text
 // whole or not at all: the field would cut it to its size.
-void assignValue(TDidoZazuz &table, TField &field, const FieldInfo &info, int index, std::string_view text)
+void assignValue(TField &field, const FieldInfo &info, std::string_view text)
 {
     switch (info.type) {
     case 'I':
@@ -150,11 +126,11 @@ void assignValue(TDidoZazuz &table, TField &field, const FieldInfo &info, int in
     }
     case 'M':
     case 'E':
-        writeNewBlob(table, index, cp1252::fromUtf8(text));
+        field.SetAsString(cp1252::fromUtf8(text));
         break;
     case 'L':
     case 'G':
-        writeNewBlob(table, index, parseHex(text));
+        field.SetAsString(parseHex(text));
         break;
     default:
         throw ValueError(std::string("cannot be stored: fields of type ") + info.type + " are not supported");
@@ -180,8 +156,8 @@ size_t importRecords(TDidoZazuz &table, std::string_view csv)
             const std::string where = lineText(row.line) + ", field " + cp1252::toUtf8(fields[index].name);
             try {
                 if (row.values[c])
-                    assignValue(table, field, fields[index], index, *row.values[c]);
-                else if (!isBlobType(fields[index].type))
+                    assignValue(field, fields[index], *row.values[c]);
+                else
                     field.Clear();
             } catch (const ValueError &e) {
                 throw Error(where + ": '" + *row.values[c] + "' " + e.what());
