@@ -87,36 +87,6 @@ bool takeOption(const std::vector<std::string> &args, size_t &i, const std::stri
     return true;
 }
 
-// The items of an option list such as "ci,nopartial", each one of allowed;
-// an item given twice or an empty one is a usage error.
-std::vector<std::string> readOptionList(const std::string &option, const std::string &list,
-                                        const std::vector<std::string> &allowed)
-{
-    std::string names;
-    for (const std::string &name : allowed)
-        names += (names.empty() ? "" : ", ") + name;
-    std::vector<std::string> items;
-    size_t start = 0;
-    while (true) {
-        size_t end = list.find(',', start);
-        std::string item = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (std::find(allowed.begin(), allowed.end(), item) == allowed.end())
-            throw mti::UsageError(option + ": unknown option '" + item + "' (" + names + ")");
-        if (std::find(items.begin(), items.end(), item) != items.end())
-            throw mti::UsageError(option + ": '" + item + "' given twice");
-        items.push_back(item);
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return items;
-}
-
-bool contains(const std::vector<std::string> &items, const char *item)
-{
-    return std::find(items.begin(), items.end(), item) != items.end();
-}
-
 // The parts of text between the separators.
 std::vector<std::string> split(const std::string &text, char separator)
 {
@@ -129,6 +99,29 @@ std::vector<std::string> split(const std::string &text, char separator)
             return parts;
         start = end + 1;
     }
+}
+
+// The items of an option list such as "ci,nopartial", each one of allowed;
+// an item given twice or an empty one is a usage error.
+std::vector<std::string> readOptionList(const std::string &option, const std::string &list,
+                                        const std::vector<std::string> &allowed)
+{
+    std::string names;
+    for (const std::string &name : allowed)
+        names += (names.empty() ? "" : ", ") + name;
+    std::vector<std::string> items = split(list, ',');
+    for (auto item = items.begin(); item != items.end(); ++item) {
+        if (std::find(allowed.begin(), allowed.end(), *item) == allowed.end())
+            throw mti::UsageError(option + ": unknown option '" + *item + "' (" + names + ")");
+        if (std::find(items.begin(), item, *item) != item)
+            throw mti::UsageError(option + ": '" + *item + "' given twice");
+    }
+    return items;
+}
+
+bool contains(const std::vector<std::string> &items, const char *item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
 }
 
 // FIELDS=VALUES: the names and values are separated by ";", as many values as
