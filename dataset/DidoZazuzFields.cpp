@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 TRecordBuffer TDidoZazuz::StateBuffer() const
 {
@@ -120,6 +121,28 @@ TVariant TDidoZazuz::OldFieldValue(TDataSetState state, const TField &field)
     return TDataSet::OldFieldValue(state, field);
 }
 
+namespace {
+
+// A field checks both limits once either is not zero.  A file that sets only
+// one limit means no limit on the other side, so that side, when the field
+// has none of its own, gets the widest value of the type.
+void OpenOtherLimit(TField &field, bool minSet)
+{
+    if (auto *integer = dynamic_cast<TIntegerField *>(&field)) {
+        if (minSet && integer->MaxValue() == 0)
+            integer->SetMaxValue(std::numeric_limits<int32_t>::max());
+        else if (!minSet && integer->MinValue() == 0)
+            integer->SetMinValue(std::numeric_limits<int32_t>::min());
+    } else if (auto *real = dynamic_cast<TFloatField *>(&field)) {
+        if (minSet && real->MaxValue() == 0)
+            real->SetMaxValue(std::numeric_limits<double>::max());
+        else if (!minSet && real->MinValue() == 0)
+            real->SetMinValue(std::numeric_limits<double>::lowest());
+    }
+}
+
+} // namespace
+
 void TDidoZazuz::ApplyFieldAttributes()
 {
     for (int i = 0; i < FieldCount(); ++i) {
@@ -131,6 +154,8 @@ void TDidoZazuz::ApplyFieldAttributes()
         if (field.DataType() == ftAutoInc)
             field.SetReadOnly(true);
         int index = field.FieldNo() - 1;
+        bool hasMin = false;
+        bool hasMax = false;
         try {
             for (int kind = MT_ATTR_REQUIRED; kind <= MT_ATTR_MAX; ++kind) {
                 char present = 0;
@@ -147,14 +172,18 @@ void TDidoZazuz::ApplyFieldAttributes()
                            integer && field.DataType() == ftInteger) {
                     int32_t number = StrToInt(value);
                     kind == MT_ATTR_MIN ? integer->SetMinValue(number) : integer->SetMaxValue(number);
+                    (kind == MT_ATTR_MIN ? hasMin : hasMax) = true;
                 } else if (auto *real = dynamic_cast<TFloatField *>(&field);
                            real && (field.DataType() == ftFloat || field.DataType() == ftCurrency)) {
                     double number = StrToFloat(value);
                     kind == MT_ATTR_MIN ? real->SetMinValue(number) : real->SetMaxValue(number);
+                    (kind == MT_ATTR_MIN ? hasMin : hasMax) = true;
                 }
             }
         } catch (const Exception &) {
             // An attribute that does not convert ends this field's attributes.
         }
+        if (hasMin != hasMax)
+            OpenOtherLimit(field, hasMin);
     }
 }
