@@ -87,8 +87,32 @@ void TDidoZazuz::StoreNewRecord(TRecordBuffer buffer, bool)
 void TDidoZazuz::CancelChange()
 {
     check(MtCancel(FHandle));
-    if (TRecordBuffer active = ActiveBuffer())
-        lockState(active) = lsFree;
+    TRecordBuffer active = ActiveBuffer();
+    if (!active)
+        return;
+    lockState(active) = lsFree;
+    if (State() != dsInsert)
+        return;
+    // A new record has no place in the engine, so positioning on it left the
+    // engine wherever the last fetch of the window put it.  The refetch that
+    // follows reads the engine's current record: the record the new one was
+    // inserted before, or the last one after an append.
+    switch (ReadBookmarkFlag(active)) {
+    case bfInserted: {
+        int32_t before;
+        std::memcpy(&before, active + FBookmarkOffset, sizeof before);
+        // A record deleted meanwhile cannot be reached; the refetch then
+        // falls back on a neighbour.
+        MtGotoRecNo(FHandle, before);
+        break;
+    }
+    case bfEOF:
+        check(MtLast(FHandle));
+        break;
+    default:
+        break;
+    }
+    FEdge = edgeNone;
 }
 
 void TDidoZazuz::DeleteCurrentRecord()

@@ -5,6 +5,7 @@
 #include "tests/dataset/Fixture.h"
 
 #include "framework/Convert.h"
+#include "framework/DataSource.h"
 #include "framework/Fields.h"
 #include "tests/support/Text.h"
 
@@ -141,6 +142,10 @@ TEST_F(EditTest, EachCommandStoresWhatItShouldAndLeavesTheCursorOnIt)
          [&](TDataSet &t) { t.Insert(); setFirma(t, "Neu"); t.Cancel(); },
          concat(kInsertEvents, {"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}),
          {"Delta", "alpha", "Charly", "Bravo"}, "alpha", 4},
+        {"append, cancel",
+         [&](TDataSet &t) { t.Append(); setFirma(t, "Neu"); t.Cancel(); },
+         concat(kInsertEvents, {"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}),
+         {"Delta", "alpha", "Charly", "Bravo"}, "Bravo", 4},
         {"delete",
          [&](TDataSet &t) { t.Delete(); },
          {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"},
@@ -154,42 +159,40 @@ TEST_F(EditTest, EachCommandStoresWhatItShouldAndLeavesTheCursorOnIt)
          concat(kInsertEvents, {"BeforeCancel", "BeforeScroll", "AfterCancel", "AfterScroll"}),
          {"Delta", "alpha", "Charly", "Bravo"}, "alpha", 4},
     };
-    for (const CommandCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        freshFixture();
-        auto t = table();
-        t->Open();
-        t->Next();
-        ASSERT_EQ(firma(*t), "alpha");
-        probeChanges(*t);
-        c.command(*t);
-        EXPECT_EQ(events, c.events);
-        EXPECT_EQ(t->State(), dsBrowse);
-        EXPECT_EQ(stored(), c.stored);
-        EXPECT_EQ(firma(*t), c.current);
-        EXPECT_EQ(t->RecordCount(), c.count);
-        // The engine stands on the record the window shows: the next move
-        // starts from there.
-        t->Prior();
-        t->Next();
-        EXPECT_EQ(firma(*t), c.current);
-        t.reset();
-        events.clear();
-    }
-}
-
-TEST_F(EditTest, AppendThenCancelShowsTheLastRecord)
-{
-    auto t = table();
-    t->Open();
-    t->Next();
-    t->Append();
-    t->FieldByName("Firma").SetAsString("Neu");
-    t->Cancel();
-    EXPECT_EQ(stored(), (Values{"Delta", "alpha", "Charly", "Bravo"}));
-    EXPECT_EQ(t->State(), dsBrowse);
-    EXPECT_EQ(t->RecordCount(), 4);
-    EXPECT_EQ(walk(*t), (Names{"Delta", "alpha", "Charly", "Bravo"}));
+    // Alone, and with a grid of three rows, whose window the cursor refills.
+    for (const CommandCase &c : cases)
+        for (int rows : {1, 3}) {
+            SCOPED_TRACE(std::string(c.name) + ", rows " + std::to_string(rows));
+            freshFixture();
+            auto t = table();
+            TDataSource source;
+            source.SetDataSet(t.get());
+            TDataLink grid;
+            grid.SetBufferCount(rows);
+            grid.SetDataSource(&source);
+            t->Open();
+            t->Next();
+            ASSERT_EQ(firma(*t), "alpha");
+            probeChanges(*t);
+            c.command(*t);
+            EXPECT_EQ(events, c.events);
+            EXPECT_EQ(t->State(), dsBrowse);
+            EXPECT_EQ(stored(), c.stored);
+            EXPECT_EQ(firma(*t), c.current);
+            EXPECT_EQ(t->RecordCount(), c.count);
+            // The engine stands on the record the window shows: the next move
+            // starts from there.
+            t->Prior();
+            t->Next();
+            EXPECT_EQ(firma(*t), c.current);
+            Names all;
+            for (const Value &name : c.stored)
+                all.push_back(name.s);
+            EXPECT_EQ(walk(*t), all);
+            grid.SetDataSource(nullptr);
+            t.reset();
+            events.clear();
+        }
 }
 
 // The engine changes between the before and the after event of each step,
@@ -525,48 +528,63 @@ TEST_F(EditTest, ChangesOfAnotherTableAreNeitherLostNorHitAnotherRecord)
         {"edit after the other's change", false, false,
          {"Delta", "alpha", "Charly", "Bravo"}, {"Nah", "Mitte", "Nah", "Fern"}, {3, 50, 2, 4}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        freshFixture();
-        auto other = table();
-        auto t = table();
-        other->Open();
-        t->Open();
-        other->Next();
-        t->Next();
-        if (c.otherDeletes) {
-            other->Delete();
-        } else {
-            other->Edit();
-            other->FieldByName("Zone").SetAsString("Mitte");
-            other->Post();
-        }
-        errorEvents = 0;
-        countErrorEvents(*t);
-        try {
-            if (c.deleting) {
-                t->Delete();
+    // Alone, and with a grid of three rows: there the engine stands on the
+    // window's last row and is put on the active one first.
+    for (const Case &c : cases)
+        for (int rows : {1, 3}) {
+            SCOPED_TRACE(std::string(c.what) + ", rows " + std::to_string(rows));
+            freshFixture();
+            auto other = table();
+            auto t = table();
+            TDataSource source;
+            source.SetDataSet(t.get());
+            TDataLink grid;
+            grid.SetBufferCount(rows);
+            grid.SetDataSource(&source);
+            other->Open();
+            t->Open();
+            other->Next();
+            t->Next();
+            if (c.otherDeletes) {
+                other->Delete();
             } else {
-                t->Edit();
-                EXPECT_EQ(t->FieldByName("Zone").AsString(), "Mitte") << "the edit starts from the stored record";
-                t->FieldByName("Anzahl").SetAsInteger(50);
-                t->Post();
+                other->Edit();
+                other->FieldByName("Zone").SetAsString("Mitte");
+                other->Post();
             }
-            EXPECT_FALSE(c.otherDeletes) << "changed a record in place of the deleted one";
-        } catch (const EDatabaseError &e) {
-            EXPECT_TRUE(c.otherDeletes) << u(e.Message());
-            EXPECT_EQ(u(e.Message()), "MTbTarife: Datensatz nicht gefunden");
-            EXPECT_EQ(errorEvents, 1) << "a dataset error reaches the error event";
-            EXPECT_EQ(t->State(), dsBrowse);
-            // Nothing is left locked, and a refresh shows the neighbour.
-            EXPECT_TRUE(lockableElsewhere(3));
-            t->RefreshData();
-            EXPECT_EQ(firma(*t), "Charly");
+            errorEvents = 0;
+            countErrorEvents(*t);
+            try {
+                if (c.deleting) {
+                    t->Delete();
+                } else {
+                    t->Edit();
+                    EXPECT_EQ(t->FieldByName("Zone").AsString(), "Mitte") << "the edit starts from the stored record";
+                    t->FieldByName("Anzahl").SetAsInteger(50);
+                    t->Post();
+                }
+                EXPECT_FALSE(c.otherDeletes) << "changed a record in place of the deleted one";
+            } catch (const Exception &e) {
+                EXPECT_TRUE(c.otherDeletes) << u(e.Message());
+                EXPECT_EQ(t->State(), dsBrowse);
+                EXPECT_TRUE(lockableElsewhere(3)) << "nothing is left locked";
+                if (rows == 1) {
+                    EXPECT_EQ(u(e.Message()), "MTbTarife: Datensatz nicht gefunden");
+                    EXPECT_EQ(errorEvents, 1) << "a dataset error reaches the error event";
+                    // A refresh shows the neighbour.
+                    t->RefreshData();
+                    EXPECT_EQ(firma(*t), "Charly");
+                }
+            }
+            Names all;
+            for (const Value &name : c.firmas)
+                all.push_back(name.s);
+            EXPECT_EQ(walk(*t), all);
+            EXPECT_EQ(stored(), c.firmas);
+            EXPECT_EQ(stored(enginetest::fZone), c.zones);
+            EXPECT_EQ(stored(enginetest::fAnzahl), c.counts);
+            grid.SetDataSource(nullptr);
         }
-        EXPECT_EQ(stored(), c.firmas);
-        EXPECT_EQ(stored(enginetest::fZone), c.zones);
-        EXPECT_EQ(stored(enginetest::fAnzahl), c.counts);
-    }
 }
 
 // ---- A failed post -----------------------------------------------------------------
