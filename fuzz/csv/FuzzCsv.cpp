@@ -3,10 +3,11 @@
 // each input.  Beside not crashing, a parsed number or date-time must read
 // back unchanged from its formatted text.
 #include "engine/Mt.h"
+#include "framework/Application.h"
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
-#include "tools/mti/Table.h"
+#include "tools/mti/TableLayer.h"
 #include "tools/mti/Values.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ const char kSchema[] = "field Zahl I\nfield Wahr B\nfield Betrag C\nfield Zeit D
 
 struct Fixture {
     std::filesystem::path folder;
-    std::unique_ptr<mti::Table> table;
+    std::unique_ptr<TDidoZazuz> table;
 
     Fixture()
     {
@@ -38,8 +39,10 @@ struct Fixture {
         if (!out || std::fputs(kSchema, out) < 0 || std::fclose(out) != 0)
             std::abort();
         mti::createTable(file, schema);
-        table = std::make_unique<mti::Table>();
-        table->open(file, MT_MODE_WRITE);
+        // A failing record is the input's fault, not a finding: nothing is shown.
+        Application.SetExceptionReporter([](const std::string &) {});
+        table = std::make_unique<TDidoZazuz>();
+        mti::openTable(*table, file, false, {});
     }
     ~Fixture()
     {
@@ -108,13 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
 
-    MtHandle h = fixture.table->handle();
+    TDidoZazuz &table = *fixture.table;
+    MtHandle h = table.Handle();
     require(MtBeginBatch(h) >= 0);
     try {
-        mti::importRecords(*fixture.table, text);
+        mti::importRecords(table, text);
     } catch (const mti::Error &) {
     }
+    // A refused record leaves its insert open; it goes with the batch.
+    table.Cancel();
     require(MtEndBatch(h, 0) >= 0);
     require(MtRecordCount(h) == 0);
+    table.First();
+    require(table.IsEmpty());
     return 0;
 }

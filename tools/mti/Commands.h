@@ -25,10 +25,6 @@ void importFile(const std::string &file, const std::string &csvFile, std::ostrea
 // Leaves the batch to the caller; answers the number of records.
 size_t importRecords(TDidoZazuz &table, std::string_view csv);
 
-// The same on an engine handle, without the table layer's rules: what the
-// CSV fuzz target drives.
-size_t importRecords(Table &table, std::string_view csv);
-
 // What --locate asks for: field names separated by ";" (UTF-8, as given), a
 // value text for each, and the search options.  An empty value asks for a
 // null field.

@@ -173,48 +173,6 @@ size_t importRecords(TDidoZazuz &table, std::string_view csv)
     });
 }
 
-size_t importRecords(Table &table, std::string_view csv)
-{
-    const auto &fields = table.fields();
-    MtHandle h = table.handle();
-    std::vector<unsigned char> image(table.recordSize());
-    std::vector<std::string> blobs(fields.size());
-    return readRows(fields, csv, [&](const std::vector<int> &columns, const Row &row) {
-        table.check(MtInitRecord(h, image.data()));
-        for (std::string &blob : blobs)
-            blob.clear();
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (!row.values[c])
-                continue;
-            const int field = columns[c];
-            try {
-                storeValue(image.data(), field, fields[field], *row.values[c], blobs[field]);
-            } catch (const ValueError &e) {
-                throw Error(lineText(row.line) + ", field " + cp1252::toUtf8(fields[field].name) + ": '" +
-                            *row.values[c] + "' " + e.what());
-            }
-        }
-        try {
-            table.check(MtWriteRecord(h, image.data()));
-            for (size_t f = 0; f < fields.size(); ++f) {
-                if (!isBlobType(fields[f].type) || blobs[f].empty())
-                    continue;
-                intptr_t blob = MtBlob(h, MT_BLOB_OPEN, static_cast<int>(f), 0, 0, 0, image.data());
-                if (blob == 0)
-                    table.check(-1);
-                intptr_t written = MtBlob(h, MT_BLOB_WRITE, static_cast<int>(f), 0,
-                                          static_cast<int32_t>(blobs[f].size()), blob, blobs[f].data());
-                table.check(written);
-                if (written != static_cast<intptr_t>(blobs[f].size()))
-                    throw Error("the table engine stored only part of the content");
-            }
-            table.check(MtInsert(h));
-        } catch (const Error &e) {
-            throw Error(lineText(row.line) + ": " + e.what());
-        }
-    });
-}
-
 void importFile(const std::string &file, const std::string &csvFile, std::ostream &out)
 {
     std::string csv = readTextFile(csvFile);
