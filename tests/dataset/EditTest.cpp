@@ -206,7 +206,9 @@ TEST_F(EditTest, TheFileChangesBetweenTheBeforeAndAfterEvents)
     const int32_t alpha = t->RecordNumber();
     std::vector<std::string> seen;
     auto lockState = [&](const char *event) {
-        return [&, event](TDataSet &) { seen.push_back(std::string(event) + (lockableElsewhere(alpha) ? " free" : " locked")); };
+        return [&, event](TDataSet &) {
+            seen.push_back(std::string(event) + (lockableElsewhere(alpha) ? " free" : " locked"));
+        };
     };
     auto fileState = [&](const char *event) {
         return [&, event](TDataSet &) {
@@ -674,11 +676,11 @@ TEST_F(RequiredTest, AFailedPostKeepsTheChangeForCorrectionOrCancel)
         EXPECT_EQ(lockable(), c.inserting) << "an edit keeps its lock";
 
         if (c.correct) {
-            ort.SetAsString("Köln");
+            ort.SetAsString(w("Köln"));
             t->Post();
             EXPECT_EQ(t->State(), dsBrowse);
             EXPECT_EQ(names(), c.inserting ? (Values{"Anna", "Neu"}) : (Values{"Anne"}));
-            EXPECT_EQ(places(), c.inserting ? (Values{"Bonn", "Köln"}) : (Values{"Köln"}));
+            EXPECT_EQ(places(), c.inserting ? (Values{"Bonn", w("Köln")}) : (Values{w("Köln")}));
             EXPECT_EQ(t->FieldByName("Name").AsString(), c.inserting ? "Neu" : "Anne");
         } else {
             t->Cancel();
