@@ -134,7 +134,8 @@ public:
     void Cancel();
     void Delete();
     // Insert or append a record with these values for the first fields, stored
-    // in one step (StoreNewRecord).
+    // in one step (StoreNewRecord).  An empty value leaves its field as the
+    // new record has it; a null value clears it.
     void InsertRecord(const std::vector<TVariant> &values);
     void AppendRecord(const std::vector<TVariant> &values);
     // Posts a changed record and cancels an unchanged one, after the controls

@@ -214,8 +214,11 @@ void TDataSet::storeNewRecord(const std::vector<TVariant> &values, bool append) 
     else
         Insert();
     try {
+        // An empty value gives nothing: the field keeps what the new record
+        // has (its default, or an auto-increment number to come).
         for (size_t i = 0; i < values.size() && i < FFields.size(); ++i)
-            FFields[i]->SetAsVariant(values[i]);
+            if (!values[i].IsEmpty())
+                FFields[i]->SetAsVariant(values[i]);
         checkRequiredFields();
         run(BeforePost);
         checkOperation([this, append] { StoreNewRecord(ActiveBuffer(), append); }, OnPostError);

@@ -769,6 +769,19 @@ TEST_F(RequiredTest, AFailedInsertRecordStoresNothing)
         }
 }
 
+// An empty value passes its field by, so the auto-increment field in front
+// can be skipped; a null value clears its field.
+TEST_F(CursorTest, InsertRecordPassesEmptyValuesBy)
+{
+    auto t = table();
+    t->Open();
+    t->InsertRecord({TVariant(), "Echo", TVariant::Null()});
+    EXPECT_EQ(t->FieldByName("ID").AsInteger(), 5);
+    EXPECT_EQ(t->FieldByName("Firma").AsString(), "Echo");
+    EXPECT_TRUE(t->FieldByName("Zone").IsNull());
+    EXPECT_EQ(t->RecordCount(), 5);
+}
+
 // ---- One table editing, another browsing ------------------------------------------
 
 TEST_F(EditTest, ABrowsingTableSeesTheOthersChangesAtItsNextMove)
