@@ -102,7 +102,7 @@ int run(int argc, char **argv)
     config.lookups = options.smoke ? 2000 : 200000;
     config.inserts = options.smoke ? 200 : 10000;
     config.cascadeLines = options.smoke ? 10000 : 100000;
-    config.searches = options.smoke ? 200 : 20000;
+    config.searches = options.smoke ? 200 : 100000;
     config.repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 5;
 
     fs::create_directories(options.data);
