@@ -207,6 +207,9 @@ void MtCursor::afterDelete()
 {
     keepPosition();
     run_.clear();
+    // A fresh, short read-ahead: deleting one record after another (a
+    // cascade) would otherwise read hundreds of rows ahead at every delete.
+    batch_ = 0;
     if (move(true) || move(false)) {
         bof_ = eof_ = false;
         return;

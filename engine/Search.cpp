@@ -53,48 +53,78 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
         where += " AND " + key;
         binds.insert(binds.end(), keyBinds_.begin(), keyBinds_.end());
     }
-    const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
-    const size_t batch = filterActive() ? 64 : 1;
     const size_t size = static_cast<size_t>(schema().recordSize);
     Run matches;
-    for (size_t offset = 0;; offset += batch) {
-        matches.clear();
-        {
-            mt::Statement rows = file_->statement(sql);
-            int p = 1;
-            for (const mt::Value &v : binds)
-                rows.bindValue(p++, v);
-            rows.bindInt(p++, static_cast<int64_t>(batch));
-            rows.bindInt(p, static_cast<int64_t>(offset));
-            while (rows.step())
-                appendRow(matches, keyCount(), rows);
+    // Most searches match one record or none (a key by ID), and then the
+    // order does not matter: asking without it spares the storage a sort of
+    // the matches at every search.  Only with two matches or more, or with a
+    // filter to pass, is the first in the active order looked for.
+    if (!filterActive()) {
+        mt::Statement rows = file_->statement(select_ + " WHERE " + where + " LIMIT 2");
+        int p = 1;
+        for (const mt::Value &v : binds)
+            rows.bindValue(p++, v);
+        while (rows.step())
+            appendRow(matches, keyCount(), rows);
+        if (matches.size() == 0) {
+            if (move)
+                found_ = false;
+            return false;
         }
-        for (size_t i = 0; i < matches.size(); ++i) {
-            const uint8_t *image = matches.images.data() + i * size;
-            if (filterActive() && !accepts(image))
-                continue;
-            if (move) {
-                keepPosition();
-                run_.clear();
-                run_.generation = file_->generation();
-                run_.rids.push_back(matches.rids[i]);
-                run_.images.assign(image, image + size);
-                run_.keys.assign(matches.keys.begin() + static_cast<long>(i * keyCount()),
-                                 matches.keys.begin() + static_cast<long>((i + 1) * keyCount()));
-                cur_ = 0;
-                at_ = At::Record;
-                batch_ = 0;
-                bof_ = eof_ = false;
-                found_ = true;
-            } else {
-                std::memcpy(keyImage, image, size);
-            }
-            return true;
-        }
-        if (matches.size() < batch)
-            break;
     }
-    if (move)
-        found_ = false;
-    return false;
+    if (matches.size() != 1) {
+        const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
+        const size_t batch = filterActive() ? 64 : 1;
+        for (size_t offset = 0;; offset += batch) {
+            matches.clear();
+            {
+                mt::Statement rows = file_->statement(sql);
+                int p = 1;
+                for (const mt::Value &v : binds)
+                    rows.bindValue(p++, v);
+                rows.bindInt(p++, static_cast<int64_t>(batch));
+                rows.bindInt(p, static_cast<int64_t>(offset));
+                while (rows.step())
+                    appendRow(matches, keyCount(), rows);
+            }
+            for (size_t i = 0; i < matches.size(); ++i) {
+                const uint8_t *image = matches.images.data() + i * size;
+                if (filterActive() && !accepts(image))
+                    continue;
+                take(matches, i, keyImage, move);
+                return true;
+            }
+            if (matches.size() < batch)
+                break;
+        }
+        if (move)
+            found_ = false;
+        return false;
+    }
+    take(matches, 0, keyImage, move);
+    return true;
+}
+
+// Makes match i of matches the current record, or copies its image into
+// keyImage without moving.
+void MtCursor::take(const Run &matches, size_t i, uint8_t *keyImage, bool move)
+{
+    const size_t size = static_cast<size_t>(schema().recordSize);
+    const uint8_t *image = matches.images.data() + i * size;
+    if (!move) {
+        std::memcpy(keyImage, image, size);
+        return;
+    }
+    keepPosition();
+    run_.clear();
+    run_.generation = file_->generation();
+    run_.rids.push_back(matches.rids[i]);
+    run_.images.assign(image, image + size);
+    run_.keys.assign(matches.keys.begin() + static_cast<long>(i * keyCount()),
+                     matches.keys.begin() + static_cast<long>((i + 1) * keyCount()));
+    cur_ = 0;
+    at_ = At::Record;
+    batch_ = 0;
+    bof_ = eof_ = false;
+    found_ = true;
 }
