@@ -10,6 +10,22 @@
 
 using mt::fail;
 
+// Whether the matches of a key on these fields come out of the storage in
+// the active order only after a sort: not in the file's own order, nor when
+// the key is the active index's leading fields.
+bool MtCursor::needsSort(const int32_t *fields, int32_t count) const
+{
+    const mt::Index *index = order();
+    if (!index)
+        return false;
+    if (static_cast<size_t>(count) > index->fields.size())
+        return true;
+    for (int32_t i = 0; i < count; ++i)
+        if (std::find(fields, fields + count, index->fields[static_cast<size_t>(i)]) == fields + count)
+            return true;
+    return false;
+}
+
 bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage, int32_t partialLength,
                          bool caseInsensitive, bool move)
 {
@@ -55,11 +71,12 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
     }
     const size_t size = static_cast<size_t>(schema().recordSize);
     Run matches;
-    // Most searches match one record or none (a key by ID), and then the
-    // order does not matter: asking without it spares the storage a sort of
-    // the matches at every search.  Only with two matches or more, or with a
-    // filter to pass, is the first in the active order looked for.
-    if (!filterActive()) {
+    // Under an index whose leading fields are not the key, the storage sorts
+    // the matches into its order at every search.  Most searches match one
+    // record or none (a key by ID), and then the order does not matter:
+    // asking without it spares that sort.  Only with two matches or more, or
+    // with a filter to pass, is the first in the active order looked for.
+    if (!filterActive() && needsSort(fields, count)) {
         mt::Statement rows = file_->statement(select_ + " WHERE " + where + " LIMIT 2");
         int p = 1;
         for (const mt::Value &v : binds)
