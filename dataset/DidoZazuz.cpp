@@ -309,7 +309,10 @@ void TDidoZazuz::MoveToEnd()
 void TDidoZazuz::PositionOnRecord(TRecordBuffer buffer)
 {
     TNavigation step(*this);
-    check(MtGotoRecNo(FHandle, readInt32(buffer + FInfoOffset)));
+    // By position, not by number alone: a record another table deleted since
+    // it was fetched leaves the engine at its place, so the window's moves
+    // and refetches go on from there.
+    check(MtGotoPosition(FHandle, buffer, recordNumberOf(buffer)));
     // The engine stands on a record that was fetched: the next fetch moves.
     FEdge = edgeNone;
 }

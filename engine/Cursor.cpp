@@ -408,6 +408,32 @@ void MtCursor::gotoRecNo(int64_t rid)
     bof_ = eof_ = false;
 }
 
+void MtCursor::gotoPosition(const uint8_t *image, int64_t rid)
+{
+    requireOpen();
+    if (!image)
+        fail("a position needs the record's image");
+    if (rid == -1)
+        return;
+    if (rid > 0 && ((at_ == At::Record && cur_ >= 0 && runValid() && run_.rids[static_cast<size_t>(cur_)] == rid) ||
+                    loadRid(rid))) {
+        bof_ = eof_ = false;
+        return;
+    }
+    // The record is gone: stand where it was, as a current record deleted
+    // through another handle does, so that moves continue from its place.
+    cur_ = -1;
+    run_.clear();
+    posRid_ = rid;
+    posKey_.clear();
+    if (const mt::Index *index = order())
+        for (int f : index->fields)
+            posKey_.push_back(mt::fieldValue(schema(), f, image));
+    at_ = At::Record;
+    batch_ = 0;
+    bof_ = eof_ = false;
+}
+
 int64_t MtCursor::recordCount()
 {
     requireOpen();

@@ -31,6 +31,7 @@ struct MtCursor {
     void readRecord(uint8_t *image);
     int64_t currentRid();          // -1 when none
     void gotoRecNo(int64_t rid);
+    void gotoPosition(const uint8_t *image, int64_t rid);
     int64_t recordCount();
 
     // ---- bookmarks ----

@@ -197,6 +197,14 @@ int MtGotoRecNo(MtHandle h, int32_t recNo)
     return guarded(h, kFailed, [&](MtCursor &c) { c.gotoRecNo(recNo); return 0; });
 }
 
+int MtGotoPosition(MtHandle h, const void *image, int32_t recNo)
+{
+    return guarded(h, kFailed, [&](MtCursor &c) {
+        c.gotoPosition(static_cast<const uint8_t *>(image), recNo);
+        return 0;
+    });
+}
+
 int32_t MtRecordId(MtHandle h)
 {
     return guarded(h, int32_t{kFailed}, [](MtCursor &c) {

@@ -46,7 +46,7 @@
  *   58 MtBookmarkValid    60 MtBlob             61 MtInitRecord
  *   62 MtCreateTable      63 MtCheckTable       64 MtIndexCount
  *   65 MtIndexInfo        66 MtBeginBatch       67 MtEndBatch
- *   68 MtSetFilterKey
+ *   68 MtSetFilterKey     69 MtGotoPosition
  */
 #ifndef QUORVEL_ENGINE_MT_H
 #define QUORVEL_ENGINE_MT_H
@@ -164,6 +164,12 @@ int32_t MtGetRecNo(MtHandle h);
 /* (7) Makes record number recNo current, in any order.  -1 is accepted and
  * changes nothing (a new record has no number yet). */
 int MtGotoRecNo(MtHandle h, int32_t recNo);
+/* (69) As MtGotoRecNo, for a record whose image the caller read earlier
+ * (the key values of the active order are taken from it).  When the record
+ * no longer exists, the handle stands at its former place in the active
+ * order: the next move continues from there, and a read gives way to the
+ * right neighbour (else the left one). */
+int MtGotoPosition(MtHandle h, const void *image, int32_t recNo);
 /* (47) Identity of the current record (equal to its record number). */
 int32_t MtRecordId(MtHandle h);
 /* (22) Number of records; with filtering on, of those the enabled

@@ -531,7 +531,8 @@ TEST_F(EditTest, ChangesOfAnotherTableAreNeitherLostNorHitAnotherRecord)
          {"Delta", "alpha", "Charly", "Bravo"}, {"Nah", "Mitte", "Nah", "Fern"}, {3, 50, 2, 4}},
     };
     // Alone, and with a grid of three rows: there the engine stands on the
-    // window's last row and is put on the active one first.
+    // window's last row and is put on the active one first, by its position,
+    // since the record itself is gone.
     for (const Case &c : cases)
         for (int rows : {1, 3}) {
             SCOPED_TRACE(std::string(c.what) + ", rows " + std::to_string(rows));
@@ -570,13 +571,11 @@ TEST_F(EditTest, ChangesOfAnotherTableAreNeitherLostNorHitAnotherRecord)
                 EXPECT_TRUE(c.otherDeletes) << u(e.Message());
                 EXPECT_EQ(t->State(), dsBrowse);
                 EXPECT_TRUE(lockableElsewhere(3)) << "nothing is left locked";
-                if (rows == 1) {
-                    EXPECT_EQ(u(e.Message()), "MTbTarife: Datensatz nicht gefunden");
-                    EXPECT_EQ(errorEvents, 1) << "a dataset error reaches the error event";
-                    // A refresh shows the neighbour.
-                    t->RefreshData();
-                    EXPECT_EQ(firma(*t), "Charly");
-                }
+                EXPECT_EQ(u(e.Message()), "MTbTarife: Datensatz nicht gefunden");
+                EXPECT_EQ(errorEvents, 1) << "a dataset error reaches the error event";
+                // A refresh shows the neighbour.
+                t->RefreshData();
+                EXPECT_EQ(firma(*t), "Charly");
             }
             Names all;
             for (const Value &name : c.firmas)

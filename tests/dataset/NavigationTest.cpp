@@ -2,9 +2,12 @@
 // bookmarks, old values and the index order.
 #include "tests/dataset/Fixture.h"
 
+#include "framework/DataSource.h"
+
 #include "tests/support/Text.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace datasettest {
@@ -320,6 +323,37 @@ TEST_F(CursorTest, NavigationEventOrders)
         c.operation(*t);
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(t->FieldByName("Firma").AsString(), c.shown);
+    }
+}
+
+// A grid's window row deleted by another table component: moving past it
+// goes on from its place, as if it had never been there.
+TEST_F(CursorTest, MovesGoOnPastAWindowRowAnotherTableDeleted)
+{
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        // A copy of the fixture for each direction.
+        const std::string path = dir_.file(forward ? "vor.mti" : "zurueck.mti");
+        std::filesystem::copy_file(path_, path);
+        auto t = makeTable(path);
+        auto other = makeTable(path);
+        other->SetName("MTbAndere");
+        TDataSource source;
+        source.SetDataSet(t.get());
+        TDataLink grid;
+        grid.SetBufferCount(2);
+        grid.SetDataSource(&source);
+        t->Open();
+        other->Open();
+        // Two rows in the window, and the engine on the row fetched last.
+        forward ? t->First() : t->Last();
+        ASSERT_TRUE(other->LocateKey("Firma", forward ? "alpha" : "Charly", 0));
+        other->Delete();
+        t->MoveBy(forward ? 2 : -2);
+        EXPECT_EQ(t->FieldByName("Firma").AsString(), forward ? "Charly" : "alpha");
+        t->RefreshData();
+        EXPECT_EQ(walk(*t), (std::vector<std::string>{"Delta", forward ? "Charly" : "alpha", "Bravo"}));
+        grid.SetDataSource(nullptr);
     }
 }
 

@@ -102,6 +102,46 @@ TEST_F(Cursors, RightNeighbourFollowsTheActiveIndex)
     EXPECT_EQ(a.value(fFirma), Value("d"));
 }
 
+// A handle asked to stand on a record another handle deleted, by the image it
+// read earlier, stands at the record's former place in the active order.
+TEST_F(Cursors, PositionOfADeletedRecordIsItsPlaceInTheOrder)
+{
+    MtGotoRecNo(b, n[3]);
+    ASSERT_TRUE(b.update({{fFirma, "bb"}}));  // by name: a, b, bb, c
+    struct Case {
+        int index;
+        const char *next;
+        const char *prior;
+    };
+    int32_t target = n[1];
+    for (const Case &c : {Case{MT_NATURAL_ORDER, "c", "a"}, Case{iFirma, "bb", "a"}}) {
+        SCOPED_TRACE(c.index);
+        Table t;
+        ASSERT_EQ(t.open(path), MT_OPEN_OK);
+        ASSERT_GE(MtSetIndex(t, c.index), 0);
+        ASSERT_GE(MtGotoRecNo(t, target), 0);
+        const Image kept = t.current();
+        MtFirst(t);
+        MtGotoRecNo(b, target);
+        ASSERT_GE(MtDelete(b), 0);
+        EXPECT_LT(MtGotoRecNo(t, target), 0) << "the number alone leads nowhere now";
+
+        ASSERT_GE(MtGotoPosition(t, kept.data(), target), 0) << t.error();
+        MtNext(t);
+        EXPECT_EQ(t.value(fFirma), Value(c.next));
+        ASSERT_GE(MtGotoPosition(t, kept.data(), target), 0);
+        MtPrior(t);
+        EXPECT_EQ(t.value(fFirma), Value(c.prior));
+        ASSERT_GE(MtGotoPosition(t, kept.data(), target), 0);
+        EXPECT_EQ(t.value(fFirma), Value(c.next)) << "a read gives way to the right neighbour";
+
+        // A record that exists is made current, whatever the image says.
+        ASSERT_GE(MtGotoPosition(t, kept.data(), n[0]), 0);
+        EXPECT_EQ(t.value(fFirma), Value("a"));
+        target = b.insert({null, "b", "City", 0.1}); // b again, for the next order
+    }
+}
+
 TEST_F(Cursors, LastRecordDeletedByAnotherGivesWayToItsLeftNeighbour)
 {
     MtLast(a);
