@@ -10,21 +10,20 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// Whether the engine's current record is record recNo; failed tells an engine
-// failure apart from a record that is gone.  When another table deleted the
-// record since this one fetched it, the engine gives way to a neighbour at
-// the first question about its position: locking or deleting there would
-// change a record the user never saw.
-bool standsOn(MtHandle handle, int32_t recNo, bool &failed)
+// When another table deleted the buffer's record since it was fetched, the
+// engine gives way to a neighbour at the first question about its position:
+// locking or deleting there would change a record the user never saw.
+void TDidoZazuz::CheckStillCurrent(TRecordBuffer buffer)
 {
-    int32_t current = MtGetRecNo(handle);
-    failed = current < -1;
-    return current == recNo;
+    if (MtGetRecNo(FHandle) == recordNumberOf(buffer))
+        return;
+    // -1 is also the engine's answer when it fails; its text tells.
+    char text[MT_NAME_BUFFER] = {};
+    MtErrorText(text, FHandle, 1);
+    if (*text)
+        RaiseEngineError();
+    DatabaseError(Messages().recordNotFound);
 }
-
-} // namespace
 
 void TDidoZazuz::LockForEdit()
 {
@@ -32,12 +31,7 @@ void TDidoZazuz::LockForEdit()
     // Dataset errors, so that OnEditError hears of them.
     if (lockState(active) != lsFree)
         throw EDatabaseError("That record is already locked");
-    bool failed = false;
-    if (!standsOn(FHandle, recordNumberOf(active), failed)) {
-        if (failed)
-            RaiseEngineError();
-        DatabaseError(Messages().recordNotFound);
-    }
+    CheckStillCurrent(active);
     // Another table may have stored a change since the buffer was fetched:
     // the edit starts from what is stored now, so that its post keeps it.
     std::vector<uint8_t> stored(static_cast<size_t>(FImageSize));
@@ -117,12 +111,7 @@ void TDidoZazuz::CancelChange()
 
 void TDidoZazuz::DeleteCurrentRecord()
 {
-    bool failed = false;
-    if (!standsOn(FHandle, recordNumberOf(ActiveBuffer()), failed)) {
-        if (failed)
-            RaiseEngineError();
-        DatabaseError(Messages().recordNotFound);
-    }
+    CheckStillCurrent(ActiveBuffer());
     check(MtDelete(FHandle));
     // The engine stands on the deleted record's neighbour, which the refetch
     // reads as the current record.
