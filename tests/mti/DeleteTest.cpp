@@ -18,20 +18,18 @@ class Delete : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        table = dir.file("t.mti");
-        writeFile(dir.file("t.schema"), "field Nr A\n"
-                                        "field Name S 20\n"
-                                        "field Zone S 10\n"
-                                        "field Preis C\n"
-                                        "index NameIx Name\n");
-        runOk(dir, {"create", table, dir.file("t.schema")});
-        writeFile(dir.file("t.csv"), "Name,Zone,Preis\n"
-                                     "Meier,Nah,0.3\n"
-                                     "meiser,Fern,0.1\n"
-                                     "Müller,Nah,0.2\n"
-                                     "Schmidt,,\n"
-                                     "Nahmann,nah,0.5\n");
-        runOk(dir, {"import", table, dir.file("t.csv")});
+        table = mtitest::makeTable(dir,
+                                   "field Nr A\n"
+                                   "field Name S 20\n"
+                                   "field Zone S 10\n"
+                                   "field Preis C\n"
+                                   "index NameIx Name\n",
+                                   "Name,Zone,Preis\n"
+                                   "Meier,Nah,0.3\n"
+                                   "meiser,Fern,0.1\n"
+                                   "Müller,Nah,0.2\n"
+                                   "Schmidt,,\n"
+                                   "Nahmann,nah,0.5\n");
     }
 
     mtitest::Result remove(std::vector<std::string> args)

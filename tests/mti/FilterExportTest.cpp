@@ -9,7 +9,6 @@ namespace {
 
 using mtitest::runMti;
 using mtitest::runOk;
-using testsupport::writeFile;
 
 const char kHeader[] = "Nr,Name,Zone,Preis,Menge\r\n";
 
@@ -17,20 +16,18 @@ class FilterExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        table = dir.file("t.mti");
-        writeFile(dir.file("t.schema"), "field Nr A\n"
-                                        "field Name S 20\n"
-                                        "field Zone S 10\n"
-                                        "field Preis C\n"
-                                        "field Menge I\n"
-                                        "index NameIx Name\n");
-        runOk(dir, {"create", table, dir.file("t.schema")});
-        writeFile(dir.file("t.csv"), "Name,Zone,Preis,Menge\n"
-                                     "Meier,Nah,0.3,3\n"
-                                     "meiser,Fern,0.1,\n"
-                                     "Müller,Nah,0.2,1\n"
-                                     "Schmidt,,,2\n");
-        runOk(dir, {"import", table, dir.file("t.csv")});
+        table = mtitest::makeTable(dir,
+                                   "field Nr A\n"
+                                   "field Name S 20\n"
+                                   "field Zone S 10\n"
+                                   "field Preis C\n"
+                                   "field Menge I\n"
+                                   "index NameIx Name\n",
+                                   "Name,Zone,Preis,Menge\n"
+                                   "Meier,Nah,0.3,3\n"
+                                   "meiser,Fern,0.1,\n"
+                                   "Müller,Nah,0.2,1\n"
+                                   "Schmidt,,,2\n");
     }
 
     // The exported lines after the header.

@@ -32,10 +32,7 @@ class ImportRules : public ::testing::Test {
 protected:
     std::string createTable(const std::string &schema)
     {
-        std::string table = dir.file("t.mti");
-        writeFile(dir.file("t.schema"), schema);
-        runOk(dir, {"create", table, dir.file("t.schema")});
-        return table;
+        return mtitest::makeTable(dir, schema);
     }
     mtitest::Result import(const std::string &table, const std::string &csv)
     {

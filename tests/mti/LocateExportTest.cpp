@@ -9,7 +9,6 @@ namespace {
 
 using mtitest::runMti;
 using mtitest::runOk;
-using testsupport::writeFile;
 
 const char kHeader[] = "Nr,Firma,Zone,Preis,Menge\r\n";
 const char kBruecke[] = "1,Brücke,Nah,0.3,3\r\n";
@@ -21,20 +20,18 @@ class LocateExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        table = dir.file("t.mti");
-        writeFile(dir.file("t.schema"), "field Nr A\n"
-                                        "field Firma S 21\n"
-                                        "field Zone S 11\n"
-                                        "field Preis C\n"
-                                        "field Menge I\n"
-                                        "index FirmaIx Firma\n");
-        runOk(dir, {"create", table, dir.file("t.schema")});
-        writeFile(dir.file("t.csv"), "Firma,Zone,Preis,Menge\n"
-                                     "Brücke,Nah,0.3,3\n"
-                                     "brandneu,Fern,0.1,1\n"
-                                     "Charly,Nah,0.2,\n"
-                                     "Bravo,Fern,0.2,4\n");
-        runOk(dir, {"import", table, dir.file("t.csv")});
+        table = mtitest::makeTable(dir,
+                                   "field Nr A\n"
+                                   "field Firma S 21\n"
+                                   "field Zone S 11\n"
+                                   "field Preis C\n"
+                                   "field Menge I\n"
+                                   "index FirmaIx Firma\n",
+                                   "Firma,Zone,Preis,Menge\n"
+                                   "Brücke,Nah,0.3,3\n"
+                                   "brandneu,Fern,0.1,1\n"
+                                   "Charly,Nah,0.2,\n"
+                                   "Bravo,Fern,0.2,4\n");
     }
 
     testsupport::TempDir dir;

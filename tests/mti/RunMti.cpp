@@ -66,6 +66,18 @@ std::string runOk(const testsupport::TempDir &dir, const std::vector<std::string
     return result.out;
 }
 
+std::string makeTable(const testsupport::TempDir &dir, const std::string &schema, const std::string &csv)
+{
+    const std::string table = dir.file("t.mti");
+    testsupport::writeFile(dir.file("t.schema"), schema);
+    runOk(dir, {"create", table, dir.file("t.schema")});
+    if (!csv.empty()) {
+        testsupport::writeFile(dir.file("t.csv"), csv);
+        runOk(dir, {"import", table, dir.file("t.csv")});
+    }
+    return table;
+}
+
 long recordCount(const testsupport::TempDir &dir, const std::string &table)
 {
     std::istringstream lines(runOk(dir, {"info", table}));

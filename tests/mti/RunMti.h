@@ -22,6 +22,11 @@ Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &a
 // Runs mti and fails the test unless it exits with 0.
 std::string runOk(const testsupport::TempDir &dir, const std::vector<std::string> &args);
 
+// A table t.mti in dir made by mti create from the schema text, and filled by
+// mti import from the CSV text unless it is empty; answers its path.
+std::string makeTable(const testsupport::TempDir &dir, const std::string &schema,
+                      const std::string &csv = {});
+
 // The number after "records: " in mti info's output, -1 when missing.
 long recordCount(const testsupport::TempDir &dir, const std::string &table);
 
