@@ -97,52 +97,38 @@ void fillCompany(const Layout &layout, int32_t id, unsigned char *image, std::st
     image[kText] = note.empty() ? 0 : 1;
 }
 
+// The new company's note, held by the engine for the record being inserted.
+static void writeNote(EngineTable &table, unsigned char *image, const std::string &note)
+{
+    MtHandle h = table.get();
+    intptr_t blob = MtBlob(h, MT_BLOB_OPEN, kText, 0, 0, 0, image);
+    if (blob == 0)
+        throw std::runtime_error("the engine opened no blob for a new company's note");
+    table.check(static_cast<int>(MtBlob(h, MT_BLOB_WRITE, kText, 0, static_cast<int32_t>(note.size()), blob,
+                                        const_cast<char *>(note.data()))),
+                "MtBlob write");
+}
+
 void createCompanyFile(const std::string &path, int32_t count)
 {
-    const std::string building = path + ".building.mti";
-    removeTableFile(building);
-
-    {
-        EngineTable table;
-        const MtFieldDef fields[] = {
-            {"ID", 'I', 0},    {"Firma", 'S', 81},       {"Strasse", 'S', 41}, {"PLZ", 'S', 6},
-            {"Stadt", 'S', 33}, {"Netzvorwahl", 'S', 7}, {"Text", 'M', 0},
-        };
-        MtIndexDef indexes[2] = {};
-        indexes[0].name = "FirmaIx";
-        indexes[0].fieldCount = 1;
-        indexes[0].fields[0] = kFirma;
-        indexes[1].name = "IdIx";
-        indexes[1].fieldCount = 1;
-        indexes[1].fields[0] = kCompanyId;
-        table.check(MtCreateTable(table.get(), building.c_str(), fields, kCompanyFieldCount, nullptr, 0, indexes, 2),
-                    "MtCreateTable");
-
-        table.open(building, MT_MODE_WRITE);
-        Layout layout = readLayout(table);
-        checkCompanyLayout(layout);
-        MtHandle h = table.get();
-        std::vector<unsigned char> image(layout.recordSize);
-        std::string note;
-        table.check(MtBeginBatch(h), "MtBeginBatch");
-        for (int32_t id = 1; id <= count; ++id) {
-            fillCompany(layout, id, image.data(), note);
-            table.check(MtWriteRecord(h, image.data()), "MtWriteRecord");
-            if (!note.empty()) {
-                intptr_t blob = MtBlob(h, MT_BLOB_OPEN, kText, 0, 0, 0, image.data());
-                if (blob == 0)
-                    throw std::runtime_error("the engine opened no blob for a new company's note");
-                table.check(static_cast<int>(MtBlob(h, MT_BLOB_WRITE, kText, 0, static_cast<int32_t>(note.size()),
-                                                    blob, note.data())),
-                            "MtBlob write");
-            }
-            table.check(MtInsert(h), "MtInsert");
-        }
-        table.check(MtEndBatch(h, 1), "MtEndBatch");
-        table.check(MtCloseTable(h), "MtCloseTable");
-    }
-    removeTableFile(path);
-    fs::rename(building, path);
+    const std::vector<MtFieldDef> fields = {
+        {"ID", 'I', 0},    {"Firma", 'S', 81},       {"Strasse", 'S', 41}, {"PLZ", 'S', 6},
+        {"Stadt", 'S', 33}, {"Netzvorwahl", 'S', 7}, {"Text", 'M', 0},
+    };
+    buildTableFile(path, fields, {{"FirmaIx", kFirma}, {"IdIx", kCompanyId}},
+                   [&](EngineTable &table, const Layout &layout) {
+                       checkCompanyLayout(layout);
+                       MtHandle h = table.get();
+                       std::vector<unsigned char> image(layout.recordSize);
+                       std::string note;
+                       for (int32_t id = 1; id <= count; ++id) {
+                           fillCompany(layout, id, image.data(), note);
+                           table.check(MtWriteRecord(h, image.data()), "MtWriteRecord");
+                           if (!note.empty())
+                               writeNote(table, image.data(), note);
+                           table.check(MtInsert(h), "MtInsert");
+                       }
+                   });
 }
 
 } // namespace bench

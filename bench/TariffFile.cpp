@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -78,33 +79,44 @@ void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
     storeInt32(image + f[kId].offset, static_cast<int32_t>(1 + (r >> 44) % kCompanyCount));
 }
 
-void createTariffFile(const std::string &path, int64_t count, int dealtCompanies)
+void buildTableFile(const std::string &path, const std::vector<MtFieldDef> &fields,
+                    const std::vector<std::pair<const char *, int>> &indexes,
+                    const std::function<void(EngineTable &, const Layout &)> &fill)
 {
     const std::string building = path + ".building.mti";
     removeTableFile(building);
-
     {
         EngineTable table;
-        const MtFieldDef fields[] = {
-            {"ZeitAnfang", 'D', 0}, {"ZeitEnde", 'D', 0}, {"Tarifzone", 'S', 13},
-            {"Tarif", 'C', 0},      {"Tag", 'S', 11},     {"ID", 'I', 0},
-        };
-        MtIndexDef indexes[2] = {};
-        indexes[0].name = "TarifIx";
-        indexes[0].fieldCount = 1;
-        indexes[0].fields[0] = kTarif;
-        indexes[1].name = "IdIx";
-        indexes[1].fieldCount = 1;
-        indexes[1].fields[0] = kId;
-        table.check(MtCreateTable(table.get(), building.c_str(), fields, kTariffFieldCount, nullptr, 0, indexes, 2),
+        std::vector<MtIndexDef> defs(indexes.size());
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            defs[i].name = indexes[i].first;
+            defs[i].fieldCount = 1;
+            defs[i].fields[0] = indexes[i].second;
+        }
+        table.check(MtCreateTable(table.get(), building.c_str(), fields.data(), static_cast<int>(fields.size()),
+                                  nullptr, 0, defs.data(), static_cast<int>(defs.size())),
                     "MtCreateTable");
-
         table.open(building, MT_MODE_WRITE);
-        Layout layout = readLayout(table);
+        MtHandle h = table.get();
+        table.check(MtBeginBatch(h), "MtBeginBatch");
+        fill(table, readLayout(table));
+        table.check(MtEndBatch(h, 1), "MtEndBatch");
+        table.check(MtCloseTable(h), "MtCloseTable");
+    }
+    removeTableFile(path);
+    fs::rename(building, path);
+}
+
+void createTariffFile(const std::string &path, int64_t count, int dealtCompanies)
+{
+    const std::vector<MtFieldDef> fields = {
+        {"ZeitAnfang", 'D', 0}, {"ZeitEnde", 'D', 0}, {"Tarifzone", 'S', 13},
+        {"Tarif", 'C', 0},      {"Tag", 'S', 11},     {"ID", 'I', 0},
+    };
+    buildTableFile(path, fields, {{"TarifIx", kTarif}, {"IdIx", kId}}, [&](EngineTable &table, const Layout &layout) {
         checkTariffLayout(layout);
         MtHandle h = table.get();
         std::vector<unsigned char> image(layout.recordSize);
-        table.check(MtBeginBatch(h), "MtBeginBatch");
         for (int64_t n = 0; n < count; ++n) {
             fillTariffLine(layout, static_cast<uint64_t>(n), image.data());
             if (dealtCompanies > 0)
@@ -112,11 +124,7 @@ void createTariffFile(const std::string &path, int64_t count, int dealtCompanies
             table.check(MtWriteRecord(h, image.data()), "MtWriteRecord");
             table.check(MtInsert(h), "MtInsert");
         }
-        table.check(MtEndBatch(h, 1), "MtEndBatch");
-        table.check(MtCloseTable(h), "MtCloseTable");
-    }
-    removeTableFile(path);
-    fs::rename(building, path);
+    });
 }
 
 void removeTableFile(const std::string &path)

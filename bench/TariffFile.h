@@ -5,7 +5,10 @@
 #include "bench/EngineTable.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -34,6 +37,14 @@ bool tariffFileReady(const std::string &path, int64_t count);
 // the engine has just made): a file an older engine built would measure
 // that engine.  Returns true when it had to be built.
 bool ensureTariffFile(const std::string &path, int64_t count, const std::string &reference);
+
+// Builds the table file at path afresh: created under a temporary name with
+// the fields and one single-field index per (name, field number), filled by
+// fill inside one batch, and renamed into place when complete, so an
+// interrupted run never leaves a half-written file behind.
+void buildTableFile(const std::string &path, const std::vector<MtFieldDef> &fields,
+                    const std::vector<std::pair<const char *, int>> &indexes,
+                    const std::function<void(EngineTable &, const Layout &)> &fill);
 
 // Removes a table file and whatever SQLite keeps beside it.
 void removeTableFile(const std::string &path);
