@@ -3,6 +3,7 @@
 #include "dataset/Exceptions.h"
 #include "framework/Convert.h"
 #include "framework/Messages.h"
+#include "text/Cp1252.h"
 
 #include <algorithm>
 #include <bit>
@@ -80,19 +81,14 @@ void ConvertDefaultText(std::string_view text, char letter, int engineSize, uint
     case 'I':
         put(value, StrToInt(text));
         break;
-    case 'B': {
-        std::string upper(text);
-        for (char &c : upper)
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-        if (upper == "TRUE")
+    case 'B':
+        if (cp1252::equalFolded(text, "TRUE"))
             put(value, int16_t{1});
-        else if (upper == "FALSE")
+        else if (cp1252::equalFolded(text, "FALSE"))
             put(value, int16_t{0});
         else
             throw EMTBError("'" + std::string(text) + "' is not valid data for a boolean field.");
         break;
-    }
     case 'C': {
         std::string amount(text);
         size_t dollar = amount.find('$');

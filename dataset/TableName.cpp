@@ -1,8 +1,10 @@
 #include "dataset/TableName.h"
 
 #include "engine/Path.h"
+#include "text/Cp1252.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 bool IsValidTableName(const std::string &name)
@@ -11,11 +13,8 @@ bool IsValidTableName(const std::string &name)
     size_t separator = name.find_last_of("\\/");
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
         return false;
-    std::string extension = name.substr(dot);
-    for (char &c : extension)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (extension != ".MTI" && extension != "._MT")
+    std::string_view extension = std::string_view(name).substr(dot);
+    if (!cp1252::equalFolded(extension, ".MTI") && !cp1252::equalFolded(extension, "._MT"))
         return false;
     // The engine's own mapping of names onto this file system.
     std::error_code error;
