@@ -3,18 +3,14 @@
 #include "bench/Image.h"
 #include "bench/TariffFile.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 namespace bench {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Names as companies call themselves; some hold umlauts, so that the text
 // conversion between the file's UTF-8 and the image's Windows-1252 is part of
@@ -28,54 +24,28 @@ constexpr std::array<const char *, 6> kStreets = {"Hauptstra\xDF" "e", "Bahnhofs
 constexpr std::array<const char *, 8> kTowns = {"Berlin", "Hamburg", "M\xFCnchen", "K\xF6ln",
                                                 "Frankfurt am Main", "D\xFCsseldorf", "Leipzig", "N\xFCrnberg"};
 
-// SplitMix64, as for the tariff lines: company id needs no generator state.
-uint64_t mix(uint64_t n)
-{
-    uint64_t z = n + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-struct Expected {
-    const char *name;
-    char type;
-};
-
-constexpr std::array<Expected, kCompanyFieldCount> kFields = {{
+constexpr std::array<ExpectedField, kCompanyFieldCount> kFields = {{
     {"ID", 'I'}, {"Firma", 'S'}, {"Strasse", 'S'}, {"PLZ", 'S'},
     {"Stadt", 'S'}, {"Netzvorwahl", 'S'}, {"Text", 'M'},
 }};
-
-void putText(const FieldSlot &f, unsigned char *image, const std::string &text)
-{
-    std::memset(image + f.offset, 0, f.size);
-    std::memcpy(image + f.offset, text.data(), std::min<size_t>(text.size(), f.size - 1));
-}
 
 } // namespace
 
 void checkCompanyLayout(const Layout &layout)
 {
-    if (layout.fields.size() != kFields.size())
-        throw std::runtime_error("the company file has " + std::to_string(layout.fields.size()) +
-                                 " fields, expected 7");
-    for (size_t i = 0; i < kFields.size(); ++i)
-        if (layout.fields[i].name != kFields[i].name || layout.fields[i].type != kFields[i].type)
-            throw std::runtime_error("field " + std::to_string(i) + " of the company file is " +
-                                     layout.fields[i].name + ", expected " + kFields[i].name);
+    checkFields(layout, kFields, "company file");
 }
 
 std::string companyName(int32_t id)
 {
-    uint64_t r = mix(static_cast<uint64_t>(id));
+    uint64_t r = splitMix64(static_cast<uint64_t>(id));
     return std::string(kStems[r % 8]) + kEndings[(r >> 3) % 8] + " " + kRegions[(r >> 6) % 8] + " " +
            kForms[(r >> 9) % 4];
 }
 
 void fillCompany(const Layout &layout, int32_t id, unsigned char *image, std::string &note)
 {
-    uint64_t r = mix(static_cast<uint64_t>(id));
+    uint64_t r = splitMix64(static_cast<uint64_t>(id));
     std::memset(image, 0, layout.recordSize);
     const auto &f = layout.fields;
     for (int i = 0; i < kText; ++i)

@@ -2,6 +2,7 @@
 
 #include "bench/Image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -71,6 +72,23 @@ Layout readLayout(const EngineTable &table)
         layout.fields.push_back(slot);
     }
     return layout;
+}
+
+void checkFields(const Layout &layout, std::span<const ExpectedField> expected, const char *file)
+{
+    if (layout.fields.size() != expected.size())
+        throw std::runtime_error("the " + std::string(file) + " has " + std::to_string(layout.fields.size()) +
+                                 " fields, expected " + std::to_string(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (layout.fields[i].name != expected[i].name || layout.fields[i].type != expected[i].type)
+            throw std::runtime_error("field " + std::to_string(i) + " of the " + file + " is " +
+                                     layout.fields[i].name + ", expected " + expected[i].name);
+}
+
+void putText(const FieldSlot &f, unsigned char *image, std::string_view text)
+{
+    std::memset(image + f.offset, 0, f.size);
+    std::memcpy(image + f.offset, text.data(), std::min<size_t>(text.size(), f.size - 1));
 }
 
 bool sameRecord(const Layout &layout, const unsigned char *a, const unsigned char *b)

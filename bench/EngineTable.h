@@ -4,6 +4,7 @@
 
 #include "engine/Mt.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,19 @@ struct Layout {
 };
 
 Layout readLayout(const EngineTable &table);
+
+struct ExpectedField {
+    const char *name;
+    char type;
+};
+
+// Throws unless layout has exactly the expected fields, by name and type, in
+// this order; file names the table in the message ("tariff file").
+void checkFields(const Layout &layout, std::span<const ExpectedField> expected, const char *file);
+
+// Writes text into field f of image, cut to leave room for its terminator,
+// the rest of the field zeroed.
+void putText(const FieldSlot &f, unsigned char *image, std::string_view text);
 
 // True when both images hold the same values: equal null flags and, for
 // every non-null field, equal values (a text up to its terminator).

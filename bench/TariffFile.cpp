@@ -22,8 +22,14 @@ constexpr std::array<const char *, 5> kZones = {
     "Ortszone", "City", "Region 50", "Fernzone", "\xDC" "bersee", // "Übersee"
 };
 
-// SplitMix64: a fixed mixing of n, so line n needs no generator state.
-uint64_t mix(uint64_t n)
+constexpr std::array<ExpectedField, kTariffFieldCount> kFields = {{
+    {"ZeitAnfang", 'D'}, {"ZeitEnde", 'D'}, {"Tarifzone", 'S'},
+    {"Tarif", 'C'}, {"Tag", 'S'}, {"ID", 'I'},
+}};
+
+} // namespace
+
+uint64_t splitMix64(uint64_t n)
 {
     uint64_t z = n + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -31,37 +37,14 @@ uint64_t mix(uint64_t n)
     return z ^ (z >> 31);
 }
 
-struct Expected {
-    const char *name;
-    char type;
-};
-
-constexpr std::array<Expected, kTariffFieldCount> kFields = {{
-    {"ZeitAnfang", 'D'}, {"ZeitEnde", 'D'}, {"Tarifzone", 'S'},
-    {"Tarif", 'C'}, {"Tag", 'S'}, {"ID", 'I'},
-}};
-
-void putText(const FieldSlot &f, unsigned char *image, const char *text)
-{
-    std::memset(image + f.offset, 0, f.size);
-    std::strncpy(reinterpret_cast<char *>(image + f.offset), text, f.size - 1);
-}
-
-} // namespace
-
 void checkTariffLayout(const Layout &layout)
 {
-    if (layout.fields.size() != kFields.size())
-        throw std::runtime_error("the tariff file has " + std::to_string(layout.fields.size()) + " fields, expected 6");
-    for (size_t i = 0; i < kFields.size(); ++i)
-        if (layout.fields[i].name != kFields[i].name || layout.fields[i].type != kFields[i].type)
-            throw std::runtime_error("field " + std::to_string(i) + " of the tariff file is " + layout.fields[i].name +
-                                     ", expected " + kFields[i].name);
+    checkFields(layout, kFields, "tariff file");
 }
 
 void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
 {
-    uint64_t r = mix(n);
+    uint64_t r = splitMix64(n);
     int startHour = static_cast<int>(r % 24);
     int hours = 1 + static_cast<int>((r >> 8) % (24 - startHour));
     // Prices from 0.0100 to 2.0000 DM in steps of a hundredth of a pfennig.

@@ -17,6 +17,10 @@ enum TariffField { kZeitAnfang, kZeitEnde, kTarifzone, kTarif, kTag, kId, kTarif
 
 inline constexpr int kCompanyCount = 1000; // IDs run from 1 to this
 
+// SplitMix64: a fixed mixing of n, so that generated line or company n needs
+// no generator state.
+uint64_t splitMix64(uint64_t n);
+
 // Line number n of the generated data: always the same values for the same n.
 void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image);
 
