@@ -85,15 +85,6 @@ std::vector<int32_t> randomRids(const BenchConfig &c, int count, uint64_t seed)
     return rids;
 }
 
-std::vector<int32_t> randomIds(int count, uint64_t seed)
-{
-    std::mt19937_64 random(seed);
-    std::vector<int32_t> ids(count);
-    for (int32_t &id : ids)
-        id = static_cast<int32_t>(1 + random() % kCompanyCount);
-    return ids;
-}
-
 // The images both sides insert: lines after those of the template.
 std::vector<Image> insertImages(const BenchConfig &c, int count)
 {

@@ -7,7 +7,6 @@
 #include "dataset/DidoZazuz.h"
 
 #include <cstring>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,11 +37,7 @@ std::string selectCompany(const BenchConfig &c)
 // The IDs every side searches, in the same order.
 std::vector<int32_t> searchIds(int count)
 {
-    std::mt19937_64 random(23);
-    std::vector<int32_t> ids(count);
-    for (int32_t &id : ids)
-        id = static_cast<int32_t>(1 + random() % kCompanyCount);
-    return ids;
+    return randomIds(count, 23);
 }
 
 std::string text(const Image &image, const FieldSlot &f)

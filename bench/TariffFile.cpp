@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -35,6 +36,15 @@ uint64_t splitMix64(uint64_t n)
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
+}
+
+std::vector<int32_t> randomIds(int count, uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    std::vector<int32_t> ids(count);
+    for (int32_t &id : ids)
+        id = static_cast<int32_t>(1 + random() % kCompanyCount);
+    return ids;
 }
 
 void checkTariffLayout(const Layout &layout)

@@ -17,6 +17,10 @@ enum TariffField { kZeitAnfang, kZeitEnde, kTarifzone, kTarif, kTag, kId, kTarif
 
 inline constexpr int kCompanyCount = 1000; // IDs run from 1 to this
 
+// count company IDs from 1 to kCompanyCount, drawn by a generator seeded with
+// seed: the same IDs in the same order for the same seed.
+std::vector<int32_t> randomIds(int count, uint64_t seed);
+
 // SplitMix64: a fixed mixing of n, so that generated line or company n needs
 // no generator state.
 uint64_t splitMix64(uint64_t n);
