@@ -43,7 +43,7 @@ TBlobStream::TBlobStream(TBlobField &field, TBlobOpenMode mode) : FBlobField(fie
     // would put the new text on the neighbour's blob instead.
     int32_t identity = 0;
     if (FTable->recordNumberOf(FRecBuf) != -1)
-        identity = FTable->readInt32(FRecBuf + FTable->FBookmarkOffset);
+        identity = FTable->identityOf(FRecBuf);
     FEngineBlob = MtBlob(FTable->FHandle, MT_BLOB_OPEN, FFieldIndex, identity, 0, 0, FRecBuf);
     if (FEngineBlob <= 0) {
         FEngineBlob = 0;

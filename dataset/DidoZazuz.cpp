@@ -276,10 +276,11 @@ TGetResult TDidoZazuz::FetchRecord(TRecordBuffer buffer, TGetMode mode)
             // by this record's identity.
             int32_t recNo = MtGetRecNo(FHandle);
             std::memcpy(buffer + FInfoOffset, &recNo, sizeof recNo);
-            buffer[FInfoOffset + kLockOffset] = lsFree;
-            buffer[FInfoOffset + kFlagOffset] = bfCurrent;
-            int32_t identity[2] = {MtRecordId(FHandle), MtRecordId(FHandle)};
-            WriteBookmarkData(buffer, identity);
+            lockState(buffer) = lsFree;
+            WriteBookmarkFlag(buffer, bfCurrent);
+            const int32_t identity = MtRecordId(FHandle);
+            const int32_t bookmark[2] = {identity, identity};
+            WriteBookmarkData(buffer, bookmark);
             CalculateFields(buffer);
         }
         return result;
@@ -331,7 +332,7 @@ int TDidoZazuz::RecordNumber()
     TRecordBuffer active = ActiveBuffer();
     if ((Bof() && Eof()) || !active)
         return -1;
-    return readInt32(active + FInfoOffset);
+    return recordNumberOf(active);
 }
 
 void TDidoZazuz::SetRecordNumber(int value)

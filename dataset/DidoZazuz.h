@@ -257,6 +257,8 @@ private:
 
     int32_t readInt32(const uint8_t *at) const;
     int32_t recordNumberOf(TRecordBuffer buffer) const { return readInt32(buffer + FInfoOffset); }
+    // The first word of the buffer's bookmark data.
+    int32_t identityOf(TRecordBuffer buffer) const { return readInt32(buffer + FBookmarkOffset); }
     uint8_t &lockState(TRecordBuffer buffer) const { return buffer[FInfoOffset + kLockOffset]; }
     const TEngineField &engineField(const TField &field) const;
 };

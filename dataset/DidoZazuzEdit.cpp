@@ -92,14 +92,12 @@ void TDidoZazuz::CancelChange()
     // follows reads the engine's current record: the record the new one was
     // inserted before, or the last one after an append.
     switch (ReadBookmarkFlag(active)) {
-    case bfInserted: {
-        int32_t before;
-        std::memcpy(&before, active + FBookmarkOffset, sizeof before);
-        // A record deleted meanwhile cannot be reached; the refetch then
-        // falls back on a neighbour.
-        MtGotoRecNo(FHandle, before);
+    case bfInserted:
+        // The bookmark data names the record the new one was inserted
+        // before.  A record deleted meanwhile cannot be reached; the refetch
+        // then falls back on a neighbour.
+        MtGotoRecNo(FHandle, identityOf(active));
         break;
-    }
     case bfEOF:
         check(MtLast(FHandle));
         break;

@@ -112,7 +112,7 @@ TVariant TDidoZazuz::OldFieldValue(TDataSetState state, const TField &field)
         std::memset(buffer, 0, static_cast<size_t>(FBufferSize));
         TRecordBuffer active = ActiveBuffer();
         if (active && !IsEmpty() && State() != dsInsert) {
-            check(MtGotoRecNo(FHandle, readInt32(active + FInfoOffset)));
+            check(MtGotoRecNo(FHandle, recordNumberOf(active)));
             CursorPosChanged();
             check(MtReadRecord(FHandle, buffer));
         }
