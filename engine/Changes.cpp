@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "text/Cp1252.h"

@@ -1,9 +1,6 @@
 #include "engine/Cursor.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "text/Cp1252.h"

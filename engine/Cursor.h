@@ -88,7 +88,6 @@ private:
 
     void requireOpen() const;
     void requireWritable() const;
-    std::string describe() const;
     const mt::Index *order() const;
     size_t keyCount() const;
     void prepareSql();

@@ -1,7 +1,6 @@
 // The C interface: argument checks, and failures turned into a negative
 // result plus the handle's error text.  The work is done by MtCursor.
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>

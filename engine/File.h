@@ -36,7 +36,6 @@ public:
     sqlite3 *db() const { return db_; }
     const Schema &schema() const { return schema_; }
     const std::string &path() const { return path_; }
-    bool canWrite() const { return canWrite_; }
 
     // Counts committed changes; a handle whose copy of records is older than
     // this reads them again.

@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <set>
-
 #include "text/Cp1252.h"
 #include "engine/Sql.h"
 

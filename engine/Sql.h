@@ -52,8 +52,6 @@ public:
     std::string_view columnBytes(int column) const; // text or blob, valid until the next step
     Value columnValue(int column) const;
 
-    sqlite3_stmt *handle() const { return stmt_; }
-
 private:
     sqlite3_stmt *stmt_ = nullptr;
     bool *inUse_ = nullptr; // set for a borrowed statement
