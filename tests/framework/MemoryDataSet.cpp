@@ -98,18 +98,6 @@ private:
     bool FWritten = false;
 };
 
-std::vector<std::string> splitNames(const std::string &names) {
-    std::vector<std::string> result;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = names.find(';', start);
-        result.push_back(names.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            return result;
-        start = end + 1;
-    }
-}
-
 } // namespace
 
 MemoryDataSet::MemoryDataSet(TComponent *owner) : TDataSet(owner) {}
@@ -554,10 +542,7 @@ bool MemoryDataSet::CopyActiveRecord(void *target) {
 
 int MemoryDataSet::findRow(const std::string &keyFields, const TVariant &keyValues,
                            bool caseInsensitive, bool partial) {
-    const std::vector<std::string> names = splitNames(keyFields);
-    std::vector<TField *> fields;
-    for (const std::string &name : names)
-        fields.push_back(&FieldByName(name));
+    const std::vector<TField *> fields = FieldList(keyFields);
     for (size_t row = 0; row < FRows.size(); ++row) {
         std::memcpy(FFilterBuffer.data(), FRows[row].image.data(), static_cast<size_t>(FImageSize));
         const TDataSetState old = SetTempState(dsFilter);
@@ -615,8 +600,8 @@ TVariant MemoryDataSet::LookupValues(const std::string &keyFields, const TVarian
     const TDataSetState old = SetTempState(dsFilter);
     std::vector<TVariant> values;
     try {
-        for (const std::string &name : splitNames(resultFields))
-            values.push_back(FieldByName(name).AsVariant());
+        for (TField *field : FieldList(resultFields))
+            values.push_back(field->AsVariant());
     } catch (...) {
         RestoreState(old);
         throw;
