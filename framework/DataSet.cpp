@@ -124,20 +124,19 @@ TDataSetState TDataSet::SetTempState(TDataSetState state) {
     const TDataSetState old = FState;
     FSavedModified.push_back(FModified);
     FState = state;
-    ++FTempDepth;
     FModified = false;
     return old;
 }
 
 void TDataSet::RestoreState(TDataSetState state) {
     FState = state;
-    if (FTempDepth > 0)
-        --FTempDepth;
     // The flag of the change in progress survives the calculation or test
     // that ran in between, so a later browse-mode check still posts it.
-    FModified = FSavedModified.empty() ? false : static_cast<bool>(FSavedModified.back());
-    if (!FSavedModified.empty())
+    FModified = false;
+    if (!FSavedModified.empty()) {
+        FModified = FSavedModified.back();
         FSavedModified.pop_back();
+    }
 }
 
 // ---- The window ------------------------------------------------------------------
@@ -525,14 +524,14 @@ void TDataSet::DataEvent(TDataEvent event, TField *field, int distance) {
             if (FAutoCalcFields && FCalcFieldsSize > 0)
                 CalculateFields(ActiveBuffer());
         }
-        if (FTempDepth == 0)
+        if (FSavedModified.empty())
             field->Changed();
     }
     notify(event, field, distance);
 }
 
 void TDataSet::notify(TDataEvent event, TField *field, int distance) {
-    if (FTempDepth > 0)
+    if (!FSavedModified.empty())
         return;
     if (FDisableCount > 0) {
         if (event != deUpdateRecord && event != deCheckBrowseMode && event != deFocusControl)

@@ -357,8 +357,8 @@ private:
 
     std::vector<TDataSource *> FDataSources;
     int FDisableCount = 0;
-    int FTempDepth = 0;
-    std::vector<bool> FSavedModified; // one per temporary state in force
+    // One modified flag per temporary state in force; empty outside them.
+    std::vector<bool> FSavedModified;
     bool FChangedWhileDisabled = false;
     TDataSetState FStateWhenDisabled = dsInactive;
 
