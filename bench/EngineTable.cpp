@@ -47,14 +47,6 @@ void EngineTable::useIndex(const char *name)
     check(MtSetIndex(handle_, number), "MtSetIndex");
 }
 
-int Layout::fieldIndex(std::string_view name) const
-{
-    for (size_t i = 0; i < fields.size(); ++i)
-        if (fields[i].name == name)
-            return static_cast<int>(i);
-    return -1;
-}
-
 Layout readLayout(const EngineTable &table)
 {
     MtHandle h = table.get();

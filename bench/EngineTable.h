@@ -42,8 +42,6 @@ struct FieldSlot {
 struct Layout {
     int recordSize = 0;
     std::vector<FieldSlot> fields;
-
-    int fieldIndex(std::string_view name) const; // -1 when absent
 };
 
 Layout readLayout(const EngineTable &table);
