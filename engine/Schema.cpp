@@ -17,6 +17,15 @@ bool Field::isText() const { return type == 'S'; }
 bool Field::isInteger() const { return type == 'A' || type == 'B' || type == 'I'; }
 bool Field::isReal() const { return type == 'C' || type == 'D' || type == 'F' || type == 'R'; }
 
+namespace {
+
+// What a table file says of itself in its header, so that no other database
+// passes for one.
+constexpr int kApplicationId = 0x4D544631;
+constexpr int kFormatVersion = 1;
+
+// Image bytes a field of this type takes, or 0 for a letter the engine does
+// not know.  size is the declared size (used by S only).
 int imageSize(char type, int size)
 {
     switch (type) {
@@ -29,6 +38,7 @@ int imageSize(char type, int size)
     }
 }
 
+// SQL identifier quoting: "name" with inner quotes doubled.
 std::string quoteIdentifier(const std::string &utf8)
 {
     std::string out = "\"";
@@ -39,8 +49,6 @@ std::string quoteIdentifier(const std::string &utf8)
     }
     return out + '"';
 }
-
-namespace {
 
 const char *columnType(char type)
 {

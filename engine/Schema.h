@@ -63,14 +63,4 @@ struct Schema {
     bool hasRequired(int field) const;
 };
 
-// Image bytes a field of this type takes, or 0 for a letter the engine does
-// not know.  size is the declared size (used by S only).
-int imageSize(char type, int size);
-
-// SQL identifier quoting: "name" with inner quotes doubled.
-std::string quoteIdentifier(const std::string &utf8);
-
-constexpr int kApplicationId = 0x4D544631;
-constexpr int kFormatVersion = 1;
-
 } // namespace mt
