@@ -94,16 +94,11 @@ std::vector<Image> insertImages(const BenchConfig &c, int count)
     return images;
 }
 
-// A fresh copy of the insert template.  A journal or log left beside an
-// earlier copy would be applied to the new one, so those go first; and a
-// template with a log of its own is not complete in its main file.
+// A fresh copy of the insert template in the scratch folder.
 std::string freshCopy(const BenchConfig &c, const char *name)
 {
-    if (fs::exists(c.insertTemplate + "-wal") || fs::exists(c.insertTemplate + "-journal"))
-        throw std::runtime_error("the insert template " + c.insertTemplate + " has a log beside it");
     std::string path = (fs::path(c.scratchDir) / name).string();
-    removeTableFile(path);
-    fs::copy_file(c.insertTemplate, path);
+    copyTableFile(c.insertTemplate, path, "the insert template");
     return path;
 }
 

@@ -50,19 +50,13 @@ bool cascadeFileReady(const BenchConfig &c)
     }
 }
 
-// A fresh copy of the cascade file.  A journal or log left beside an earlier
-// copy would be applied to the new one, so those go first; and a template
-// with a log of its own is not complete in its main file.  The copy is
-// synced before it is used: otherwise the first checkpoint inside the timed
-// loop would write the whole copied file out, which a file the program has
-// long kept on disk never costs.
+// A fresh copy of the cascade file, synced before it is used: otherwise the
+// first checkpoint inside the timed loop would write the whole copied file
+// out, which a file the program has long kept on disk never costs.
 std::string freshCopy(const BenchConfig &c)
 {
-    if (fs::exists(c.cascadeTemplate + "-wal") || fs::exists(c.cascadeTemplate + "-journal"))
-        throw std::runtime_error("the cascade file " + c.cascadeTemplate + " has a log beside it");
     std::string path = (fs::path(c.scratchDir) / "cascade.mti").string();
-    removeTableFile(path);
-    fs::copy_file(c.cascadeTemplate, path);
+    copyTableFile(c.cascadeTemplate, path, "the cascade file");
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0 || ::fsync(fd) != 0) {
         if (fd >= 0)

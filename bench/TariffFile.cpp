@@ -126,6 +126,14 @@ void removeTableFile(const std::string &path)
         fs::remove(path + suffix);
 }
 
+void copyTableFile(const std::string &from, const std::string &to, const char *what)
+{
+    if (fs::exists(from + "-wal") || fs::exists(from + "-journal"))
+        throw std::runtime_error(std::string(what) + " " + from + " has a log beside it");
+    removeTableFile(to);
+    fs::copy_file(from, to);
+}
+
 bool tariffFileReady(const std::string &path, int64_t count)
 {
     if (!fs::exists(path))

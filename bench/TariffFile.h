@@ -57,6 +57,12 @@ void buildTableFile(const std::string &path, const std::vector<MtFieldDef> &fiel
 // Removes a table file and whatever SQLite keeps beside it.
 void removeTableFile(const std::string &path);
 
+// Copies the table file from to to, replacing what was there.  A journal or
+// log left beside an earlier copy would be applied to the new one, so those
+// go first; and a file with a log of its own is not complete in its main
+// file, so that is refused, naming from as what ("the insert template").
+void copyTableFile(const std::string &from, const std::string &to, const char *what);
+
 // Checks that an open table has the tariff fields in file order.
 void checkTariffLayout(const Layout &layout);
 
