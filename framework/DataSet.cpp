@@ -76,10 +76,7 @@ void TDataSet::AfterLoad() {
 void TDataSet::openCursor() {
     try {
         OpenTable();
-        int count = 1;
-        for (const TDataSource *source : FDataSources)
-            for (const TDataLink *link : source->FLinks)
-                count = std::max(count, link->BufferCount());
+        const int count = wantedBufferCount();
         for (int i = 0; i <= count; ++i)
             FBuffers.push_back(NewRecordBuffer());
         FBufferCount = count;
@@ -267,14 +264,18 @@ void TDataSet::setActiveRecordIndex(int index) {
         FActiveRecord = index;
 }
 
-void TDataSet::updateBufferCount() {
-    if (FBuffers.empty())
-        return;
+// The most rows any attached link shows, at least 1.
+int TDataSet::wantedBufferCount() const {
     int count = 1;
     for (const TDataSource *source : FDataSources)
         for (const TDataLink *link : source->FLinks)
             count = std::max(count, link->BufferCount());
-    setBufferCount(count);
+    return count;
+}
+
+void TDataSet::updateBufferCount() {
+    if (!FBuffers.empty())
+        setBufferCount(wantedBufferCount());
 }
 
 // Resizes the window of an open dataset, keeping the active record in it.

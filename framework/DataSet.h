@@ -365,6 +365,7 @@ private:
     // DataSet.cpp: opening, the window and navigation.
     void openCursor();
     void closeCursor(bool afterFailure);
+    int wantedBufferCount() const;
     void setBufferCount(int count);
     void updateBufferCount();
     void clearBuffers();
