@@ -110,7 +110,7 @@ void checkTable(const std::string &file, std::ostream &out)
     Table table;
     if (MtCheckTable(table.handle(), enginePath(file).c_str()) < 0) {
         // The engine's finding names the file itself.
-        std::string finding = table.errorText();
+        std::string finding = engineErrorText(table.handle());
         throw Error(finding.empty() ? file + ": the file is damaged" : finding);
     }
     out << "ok\n";

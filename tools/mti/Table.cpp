@@ -27,10 +27,10 @@ void Table::open(const std::string &file, int mode)
 {
     int result = MtOpenTable(handle_, enginePath(file).c_str(), mode);
     if (result == MT_OPEN_IN_USE)
-        throw Error("The table " + file + " cannot be opened for exclusive use", errorText());
+        throw Error("The table " + file + " cannot be opened for exclusive use", engineErrorText(handle_));
     if (result < 0)
         throw Error("The table " + file + " cannot be opened - it may be corrupted. Suggest rebuild",
-                    errorText());
+                    engineErrorText(handle_));
 
     int count = MtFieldCount(handle_);
     check(count);
@@ -49,10 +49,10 @@ void Table::open(const std::string &file, int mode)
     }
 }
 
-std::string Table::errorText() const
+std::string engineErrorText(MtHandle h)
 {
     char text[MT_NAME_BUFFER] = {};
-    MtErrorText(text, handle_, 1);
+    MtErrorText(text, h, 1);
     return cp1252::toUtf8(text);
 }
 
@@ -60,7 +60,7 @@ void Table::check(long result) const
 {
     if (result >= 0)
         return;
-    std::string text = errorText();
+    std::string text = engineErrorText(handle_);
     throw Error(text.empty() ? "Unexpected internal DidoZazuz data handling error" : text);
 }
 

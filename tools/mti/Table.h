@@ -30,8 +30,6 @@ public:
     const std::vector<FieldInfo> &fields() const { return fields_; }
     int recordSize() const { return recordSize_; }
 
-    // The engine's last error text, in UTF-8.
-    std::string errorText() const;
     // Throws Error with the engine's text when result is negative.
     void check(long result) const;
 
@@ -43,5 +41,8 @@ private:
 
 // A path as the engine takes it.
 std::string enginePath(const std::string &file);
+
+// The engine's last error text on h, in UTF-8.
+std::string engineErrorText(MtHandle h);
 
 } // namespace mti

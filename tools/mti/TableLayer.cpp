@@ -8,17 +8,6 @@
 
 namespace mti {
 
-namespace {
-
-std::string engineText(MtHandle h)
-{
-    char text[MT_NAME_BUFFER] = {};
-    MtErrorText(text, h, 1);
-    return cp1252::toUtf8(text);
-}
-
-} // namespace
-
 std::string messageOf(const Exception &error)
 {
     return cp1252::toUtf8(error.Message());
@@ -51,7 +40,7 @@ void openTable(TDidoZazuz &table, const std::string &file, bool readOnly, const 
         table.Open();
     } catch (const EDatabaseError &e) {
         // The engine's own finding goes before the table layer's text.
-        throw Error(messageOf(e), engineText(table.Handle()));
+        throw Error(messageOf(e), engineErrorText(table.Handle()));
     } catch (const Exception &e) {
         throw Error(messageOf(e));
     }
@@ -64,7 +53,7 @@ std::vector<FieldInfo> engineFields(const TDidoZazuz &table)
         FieldInfo field;
         field.name = table.FieldDefs()[i].Name();
         if (MtFieldInfo(table.Handle(), i, &field.offset, &field.size, &field.type) < 0)
-            throw Error(engineText(table.Handle()));
+            throw Error(engineErrorText(table.Handle()));
         fields.push_back(std::move(field));
     }
     return fields;
@@ -73,7 +62,7 @@ std::vector<FieldInfo> engineFields(const TDidoZazuz &table)
 Batch::Batch(TDidoZazuz &table) : FHandle(table.Handle())
 {
     if (MtBeginBatch(FHandle) < 0)
-        throw Error(engineText(FHandle));
+        throw Error(engineErrorText(FHandle));
     FOpen = true;
 }
 
@@ -87,7 +76,7 @@ void Batch::commit()
 {
     FOpen = false;
     if (MtEndBatch(FHandle, 1) < 0)
-        throw Error(engineText(FHandle));
+        throw Error(engineErrorText(FHandle));
 }
 
 FilterFailures::FilterFailures()
