@@ -87,18 +87,12 @@ std::string toUtf8(std::string_view cp1252)
     return out;
 }
 
+// Every character takes at least one byte in UTF-8 and exactly one here, so
+// a buffer of the input's size always holds the whole text.
 std::string fromUtf8(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
-            out += utf8[i++];
-            continue;
-        }
-        char32_t cp = 0;
-        out += decode(utf8, i, cp) ? toByte(cp) : '?';
-    }
+    std::string out(utf8.size(), '\0');
+    out.resize(fromUtf8(utf8, out.data(), out.size()));
     return out;
 }
 
