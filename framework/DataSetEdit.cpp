@@ -60,9 +60,7 @@ void TDataSet::endInsertAppend() {
         try {
             UpdateCursorPos();
             CancelChange();
-            freeFieldBuffers();
-            SetState(dsBrowse);
-            Resync(0);
+            backToBrowse();
         } catch (...) {
             SetState(dsBrowse);
             clearBuffers();
@@ -152,9 +150,7 @@ void TDataSet::Post() {
     checkRequiredFields();
     run(BeforePost);
     checkOperation([this] { PostRecord(); }, OnPostError);
-    freeFieldBuffers();
-    SetState(dsBrowse);
-    Resync(0);
+    backToBrowse();
     run(AfterPost);
 }
 
@@ -172,9 +168,7 @@ void TDataSet::Cancel() {
         run(BeforeScroll);
     UpdateCursorPos();
     CancelChange();
-    freeFieldBuffers();
-    SetState(dsBrowse);
-    Resync(0);
+    backToBrowse();
     run(AfterCancel);
     if (inserting)
         run(AfterScroll);
@@ -194,9 +188,7 @@ void TDataSet::Delete() {
     run(BeforeDelete);
     run(BeforeScroll);
     checkOperation([this] { DeleteCurrentRecord(); }, OnDeleteError);
-    freeFieldBuffers();
-    SetState(dsBrowse);
-    Resync(0);
+    backToBrowse();
     run(AfterDelete);
     run(AfterScroll);
 }
@@ -226,9 +218,7 @@ void TDataSet::storeNewRecord(const std::vector<TVariant> &values, bool append) 
         Cancel();
         throw;
     }
-    freeFieldBuffers();
-    SetState(dsBrowse);
-    Resync(0);
+    backToBrowse();
     run(AfterPost);
 }
 
@@ -262,6 +252,14 @@ void TDataSet::checkOperation(const std::function<void()> &step, const TDataSetE
                 Abort();
         }
     }
+}
+
+// Ends a changing command, stored or dropped: the blob fields forget the
+// change and the window shows what the storage has.
+void TDataSet::backToBrowse() {
+    freeFieldBuffers();
+    SetState(dsBrowse);
+    Resync(0);
 }
 
 void TDataSet::freeFieldBuffers() {
