@@ -15,21 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
 
 namespace enginetest {
 namespace {
 
 using testsupport::readFile;
+using testsupport::snapshot;
 using testsupport::TempDir;
-
-std::map<std::string, std::string> snapshot(const std::filesystem::path &folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = readFile(entry.path().string());
-    return files;
-}
 
 class Edit : public testing::Test {
 protected:

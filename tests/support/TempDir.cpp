@@ -37,4 +37,12 @@ void writeFile(const std::string &path, const std::string &content)
         throw std::runtime_error("cannot write " + path);
 }
 
+std::map<std::string, std::string> snapshot(const std::filesystem::path &folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = readFile(entry.path().string());
+    return files;
+}
+
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace testsupport {
@@ -23,5 +24,9 @@ private:
 
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);
+
+// Every file of a folder, by name, with its content: two snapshots are equal
+// when no byte changed and no file came or went.
+std::map<std::string, std::string> snapshot(const std::filesystem::path &folder);
 
 } // namespace testsupport
