@@ -3,11 +3,9 @@
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
-#include "tools/mti/Record.h"
-#include "tools/mti/Table.h"
+#include "tools/mti/TableLayer.h"
 #include "tools/mti/Values.h"
 
-#include <functional>
 #include <vector>
 
 namespace mti {
@@ -41,57 +39,36 @@ std::vector<int> matchHeader(const std::vector<FieldInfo> &fields, const CsvReco
     return columns;
 }
 
-// One CSV record for a sink: its line, and for each header column the field
-// number and the value (nullptr for a null), checked to be UTF-8 without a
-// zero byte.
-struct Row {
-    int line = 0;
-    std::vector<const std::string *> values;
-};
+// An empty unquoted value is a null.
+bool isNull(const CsvValue &value) { return value.text.empty() && !value.quoted; }
 
-// Reads csv against the table's fields and hands every record to store;
-// answers the number of records.
-size_t readRows(const std::vector<FieldInfo> &fields, std::string_view csv,
-                const std::function<void(const std::vector<int> &columns, const Row &row)> &store)
+std::string fieldText(int line, const FieldInfo &field)
 {
-    CsvReader reader(csv);
-    CsvRecord header;
-    if (!reader.next(header))
-        throw Error("the CSV file is empty: its first line must name the fields");
-    const std::vector<int> columns = matchHeader(fields, header);
+    return lineText(line) + ", field " + cp1252::toUtf8(field.name);
+}
 
-    CsvRecord record;
-    Row row;
-    size_t count = 0;
-    while (reader.next(record)) {
-        const int line = record.line;
-        // An empty line can only be a record in a file of one column.
-        if (columns.size() != 1 && record.values.size() == 1 && record.values[0].text.empty() &&
-            !record.values[0].quoted)
+// Checks a CSV record against the header's columns: a value for each, every
+// value UTF-8 without a zero byte.  False for a line that is no record.
+bool checkRecord(const std::vector<FieldInfo> &fields, const std::vector<int> &columns,
+                 const CsvRecord &record)
+{
+    // An empty line can only be a record in a file of one column.
+    if (columns.size() != 1 && record.values.size() == 1 && isNull(record.values[0]))
+        return false;
+    if (record.values.size() != columns.size())
+        throw Error(lineText(record.line) + ": " + std::to_string(record.values.size()) +
+                    (record.values.size() == 1 ? " value" : " values") + ", but the header names " +
+                    std::to_string(columns.size()) + (columns.size() == 1 ? " field" : " fields"));
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const CsvValue &value = record.values[c];
+        if (isNull(value))
             continue;
-        if (record.values.size() != columns.size())
-            throw Error(lineText(line) + ": " + std::to_string(record.values.size()) +
-                        (record.values.size() == 1 ? " value" : " values") + ", but the header names " +
-                        std::to_string(columns.size()) + (columns.size() == 1 ? " field" : " fields"));
-        row.line = line;
-        row.values.clear();
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const CsvValue &value = record.values[c];
-            if (value.text.empty() && !value.quoted) {
-                row.values.push_back(nullptr);
-                continue;
-            }
-            const std::string where = lineText(line) + ", field " + cp1252::toUtf8(fields[columns[c]].name);
-            if (!cp1252::isUtf8(value.text))
-                throw Error(where + ": the value is not valid UTF-8");
-            if (value.text.find('\0') != std::string::npos)
-                throw Error(where + ": the value holds a zero byte");
-            row.values.push_back(&value.text);
-        }
-        store(columns, row);
-        ++count;
+        if (!cp1252::isUtf8(value.text))
+            throw Error(fieldText(record.line, fields[columns[c]]) + ": the value is not valid UTF-8");
+        if (value.text.find('\0') != std::string::npos)
+            throw Error(fieldText(record.line, fields[columns[c]]) + ": the value holds a zero byte");
     }
-    return count;
+    return true;
 }
 
 // Converts the CSV text of a value (UTF-8, in mti's own number and date
@@ -137,40 +114,59 @@ void assignValue(TField &field, const FieldInfo &info, std::string_view text)
     }
 }
 
+// Inserts a checked CSV record through the table layer and posts it.
+void insertRecord(TDidoZazuz &table, const std::vector<FieldInfo> &fields, const std::vector<int> &columns,
+                  const CsvRecord &record)
+{
+    try {
+        table.Insert();
+    } catch (const Exception &e) {
+        throw Error(lineText(record.line) + ": " + messageOf(e));
+    }
+    // Fields the header leaves out keep what the new record got: their
+    // defaults, or null.
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int index = columns[c];
+        const CsvValue &value = record.values[c];
+        TField &field = table.Fields(index);
+        try {
+            if (isNull(value))
+                field.Clear();
+            else
+                assignValue(field, fields[index], value.text);
+        } catch (const ValueError &e) {
+            throw Error(fieldText(record.line, fields[index]) + ": '" + value.text + "' " + e.what());
+        } catch (const Exception &e) {
+            throw Error(fieldText(record.line, fields[index]) + ": " + messageOf(e));
+        }
+    }
+    try {
+        table.Post();
+    } catch (const Exception &e) {
+        throw Error(lineText(record.line) + ": " + messageOf(e));
+    }
+}
+
 } // namespace
 
 size_t importRecords(TDidoZazuz &table, std::string_view csv)
 {
     const std::vector<FieldInfo> fields = engineFields(table);
-    return readRows(fields, csv, [&](const std::vector<int> &columns, const Row &row) {
-        try {
-            table.Insert();
-        } catch (const Exception &e) {
-            throw Error(lineText(row.line) + ": " + messageOf(e));
-        }
-        // Fields the header leaves out keep what the new record got: their
-        // defaults, or null.
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const int index = columns[c];
-            TField &field = table.Fields(index);
-            const std::string where = lineText(row.line) + ", field " + cp1252::toUtf8(fields[index].name);
-            try {
-                if (row.values[c])
-                    assignValue(field, fields[index], *row.values[c]);
-                else
-                    field.Clear();
-            } catch (const ValueError &e) {
-                throw Error(where + ": '" + *row.values[c] + "' " + e.what());
-            } catch (const Exception &e) {
-                throw Error(where + ": " + messageOf(e));
-            }
-        }
-        try {
-            table.Post();
-        } catch (const Exception &e) {
-            throw Error(lineText(row.line) + ": " + messageOf(e));
-        }
-    });
+    CsvReader reader(csv);
+    CsvRecord header;
+    if (!reader.next(header))
+        throw Error("the CSV file is empty: its first line must name the fields");
+    const std::vector<int> columns = matchHeader(fields, header);
+
+    CsvRecord record;
+    size_t count = 0;
+    while (reader.next(record)) {
+        if (!checkRecord(fields, columns, record))
+            continue;
+        insertRecord(table, fields, columns, record);
+        ++count;
+    }
+    return count;
 }
 
 void importFile(const std::string &file, const std::string &csvFile, std::ostream &out)
