@@ -17,6 +17,7 @@ struct MtCursor {
     void open(const std::string &name, int mode);
     void close();
     bool isOpen() const { return file_ != nullptr; }
+    void requireOpen() const;   // fails unless a table is open
     const mt::Schema &schema() const;
 
     // ---- navigation ----
@@ -86,7 +87,6 @@ private:
         }
     };
 
-    void requireOpen() const;
     void requireWritable() const;
     const mt::Index *order() const;
     size_t keyCount() const;

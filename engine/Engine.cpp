@@ -97,8 +97,7 @@ int MtIsOpen(MtHandle h)
 int MtRecordSize(MtHandle h)
 {
     return guarded(h, kFailed, [](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         return c.schema().recordSize;
     });
 }
@@ -106,8 +105,7 @@ int MtRecordSize(MtHandle h)
 int MtFieldCount(MtHandle h)
 {
     return guarded(h, kFailed, [](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         return static_cast<int>(c.schema().fields.size());
     });
 }
@@ -116,8 +114,7 @@ namespace {
 
 const mt::Field &fieldAt(MtCursor &c, int index)
 {
-    if (!c.isOpen())
-        mt::fail("no table is open on this handle");
+    c.requireOpen();
     if (index < 0 || index >= static_cast<int>(c.schema().fields.size()))
         mt::fail("field number " + std::to_string(index) + " does not exist");
     return c.schema().fields[static_cast<size_t>(index)];
@@ -244,8 +241,7 @@ int MtBookmarkValid(MtHandle h, int32_t bookmark)
 int MtInitRecord(MtHandle h, void *buffer)
 {
     return guarded(h, kFailed, [&](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         if (!buffer)
             mt::fail("no buffer was given for the record");
         std::memset(buffer, 0, static_cast<size_t>(c.schema().recordSize));
@@ -272,8 +268,7 @@ int MtDelete(MtHandle h) { return guarded(h, kFailed, [](MtCursor &c) { c.remove
 int MtGetIndexName(char out[MT_NAME_BUFFER], MtHandle h)
 {
     return guarded(h, kFailed, [&](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         const mt::Index *index = c.schema().findIndex(c.activeIndex());
         copyText(out, MT_NAME_BUFFER, index ? index->name : std::string());
         return 0;
@@ -293,8 +288,7 @@ int MtSetIndex(MtHandle h, int number)
 int MtPrepareKey(MtHandle h, const int32_t *fields, int32_t count, int32_t caseSensitive, MtKeyDescriptor *out)
 {
     return guarded(h, kFailed, [&](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         if (!fields || !out || count < 1 || count > MT_MAX_KEY_FIELDS)
             mt::fail("a key needs 1 to 16 fields and a descriptor to fill");
         for (int32_t i = 0; i < count; ++i)
@@ -398,8 +392,7 @@ int MtCheckTable(MtHandle h, const char *name)
 int MtIndexCount(MtHandle h)
 {
     return guarded(h, kFailed, [](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         return static_cast<int>(c.schema().indexes.size());
     });
 }
@@ -408,8 +401,7 @@ int MtIndexInfo(MtHandle h, int number, char out[MT_NAME_BUFFER], int *fieldCoun
                 int *caseInsensitive)
 {
     return guarded(h, kFailed, [&](MtCursor &c) {
-        if (!c.isOpen())
-            mt::fail("no table is open on this handle");
+        c.requireOpen();
         const mt::Index *index = c.schema().findIndex(number);
         if (!index)
             mt::fail("index number " + std::to_string(number) + " does not exist");
