@@ -109,15 +109,18 @@ void TDataSource::dataEvent(TDataEvent event, TField *field, int distance) {
 
 // ---- TDataLink ---------------------------------------------------------------------
 
-TDataLink::~TDataLink() {
+TDataLink::~TDataLink() { leaveDataSource(); }
+
+// Takes this link off its source's list; the dataset sizes its window again
+// for the links that remain.
+void TDataLink::leaveDataSource() {
     if (!FDataSource)
         return;
-    TDataSource *source = FDataSource;
-    source->FLinks.erase(std::remove(source->FLinks.begin(), source->FLinks.end(), this),
-                         source->FLinks.end());
+    TDataSource *old = FDataSource;
+    old->FLinks.erase(std::remove(old->FLinks.begin(), old->FLinks.end(), this), old->FLinks.end());
     FDataSource = nullptr;
-    if (source->FDataSet)
-        source->FDataSet->updateBufferCount();
+    if (old->FDataSet)
+        old->FDataSet->updateBufferCount();
 }
 
 TDataSet *TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
@@ -125,13 +128,7 @@ TDataSet *TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet
 void TDataLink::SetDataSource(TDataSource *source) {
     if (source == FDataSource)
         return;
-    if (FDataSource) {
-        TDataSource *old = FDataSource;
-        old->FLinks.erase(std::remove(old->FLinks.begin(), old->FLinks.end(), this), old->FLinks.end());
-        FDataSource = nullptr;
-        if (old->FDataSet)
-            old->FDataSet->updateBufferCount();
-    }
+    leaveDataSource();
     FDataSource = source;
     if (source) {
         source->FLinks.push_back(this);

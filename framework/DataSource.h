@@ -120,6 +120,7 @@ private:
     bool FUpdating = false;
 
     void dataEvent(TDataEvent event, TField *field, int distance);
+    void leaveDataSource();
     void updateActive();
     void updateEditing();
     // Keeps the active record inside the view; answers how far the view moved.
