@@ -34,15 +34,15 @@ void Table::open(const std::string &file, int mode)
 
     int count = MtFieldCount(handle_);
     check(count);
-    recordSize_ = MtRecordSize(handle_);
-    check(recordSize_);
+    const int recordSize = MtRecordSize(handle_);
+    check(recordSize);
     for (int i = 0; i < count; ++i) {
         char name[MT_NAME_BUFFER] = {};
         FieldInfo field;
         check(MtFieldName(name, handle_, i));
         check(MtFieldInfo(handle_, i, &field.offset, &field.size, &field.type));
         field.name = name;
-        if (field.offset < count || field.size < 0 || field.offset + field.size > recordSize_)
+        if (field.offset < count || field.size < 0 || field.offset + field.size > recordSize)
             throw Error("the table engine describes field " + cp1252::toUtf8(field.name) +
                         " outside the record");
         fields_.push_back(std::move(field));

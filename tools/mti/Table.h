@@ -28,7 +28,6 @@ public:
 
     MtHandle handle() const { return handle_; }
     const std::vector<FieldInfo> &fields() const { return fields_; }
-    int recordSize() const { return recordSize_; }
 
     // Throws Error with the engine's text when result is negative.
     void check(long result) const;
@@ -36,7 +35,6 @@ public:
 private:
     MtHandle handle_;
     std::vector<FieldInfo> fields_;
-    int recordSize_ = 0;
 };
 
 // A path as the engine takes it.
