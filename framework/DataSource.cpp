@@ -333,8 +333,6 @@ void TFieldDataLink::UpdateData() {
     FModified = false;
 }
 
-void TFieldDataLink::CheckBrowseMode() {}
-
 void TFieldDataLink::FocusControl(TField *field) {
     if (field && field == FField && OnFocus)
         OnFocus(*this);

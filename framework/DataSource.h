@@ -162,7 +162,6 @@ protected:
     void RecordChanged(TField *field) override;
     void LayoutChanged() override;
     void UpdateData() override;
-    void CheckBrowseMode() override;
     void FocusControl(TField *field) override;
 
 private:
