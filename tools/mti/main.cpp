@@ -242,8 +242,6 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
-        if (args.empty())
-            throw mti::UsageError("no command given");
         run(args);
         std::cout.flush();
         if (!std::cout)
