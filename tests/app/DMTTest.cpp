@@ -57,14 +57,11 @@ protected:
             return IDOK;
         });
         Application.SetExceptionReporter([this](const std::string &message) { reported.push_back(u(message)); });
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
         std::filesystem::create_directory("Data");
     }
 
     void TearDown() override
     {
-        std::filesystem::current_path(previous_);
         Application.SetMessageBoxHook({});
         Application.SetExceptionReporter({});
     }
@@ -110,7 +107,7 @@ protected:
     }
 
     testsupport::TempDir dir_;
-    std::filesystem::path previous_;
+    testsupport::InFolder inDir_{dir_.path()};
     std::vector<std::string> boxes;
     std::vector<int> flagsSeen;
     std::vector<std::string> reported;

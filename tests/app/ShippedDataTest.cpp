@@ -32,8 +32,6 @@ protected:
             boxes.push_back(u(text));
             return IDOK;
         });
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
         std::filesystem::create_directory("Data");
         for (const char *name : {"Telefon", "tarife"}) {
             const std::string file = std::string("Data/") + name + ".mti";
@@ -43,14 +41,10 @@ protected:
         }
     }
 
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous_);
-        Application.SetMessageBoxHook({});
-    }
+    void TearDown() override { Application.SetMessageBoxHook({}); }
 
     testsupport::TempDir dir_;
-    std::filesystem::path previous_;
+    testsupport::InFolder inDir_{dir_.path()};
     std::vector<std::string> boxes;
 };
 

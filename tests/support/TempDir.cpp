@@ -21,6 +21,16 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+InFolder::InFolder(const std::filesystem::path &folder) : previous_(std::filesystem::current_path())
+{
+    std::filesystem::current_path(folder);
+}
+
+InFolder::~InFolder()
+{
+    std::filesystem::current_path(previous_);
+}
+
 std::string readFile(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -22,6 +22,19 @@ private:
     std::filesystem::path path_;
 };
 
+// Makes a folder the current one for its lifetime, then returns to the one
+// current before.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path &folder);
+    ~InFolder();
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);
 
