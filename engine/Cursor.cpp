@@ -295,6 +295,7 @@ bool MtCursor::step(bool forward)
     return true;
 }
 
+// Leaves the rows: past the end going forward, before the start going back.
 void MtCursor::moveOff(bool forward)
 {
     keepPosition();
@@ -321,24 +322,20 @@ const uint8_t *MtCursor::currentImage() const
 
 // ---- navigation ------------------------------------------------------------
 
+// From before the start, one visible row forward.
 void MtCursor::first()
 {
     requireOpen();
-    keepPosition();
-    run_.clear();
-    at_ = At::Start;
-    batch_ = 0;
+    moveOff(false);
     found_ = move(true);
     bof_ = eof_ = !found_;
 }
 
+// From past the end, one visible row back.
 void MtCursor::last()
 {
     requireOpen();
-    keepPosition();
-    run_.clear();
-    at_ = At::End;
-    batch_ = 0;
+    moveOff(true);
     found_ = move(false);
     bof_ = eof_ = !found_;
 }
