@@ -27,11 +27,8 @@ int32_t word(const void *bookmark, int index)
 TDidoZazuz::TDidoZazuz(TComponent *owner)
     : TDataSet(owner), FHandle(MtCreate(nullptr)), FAbout("V4.0"), FExprFilter(std::make_unique<TExprFilter>(*this))
 {
-    if (!FHandle) {
-        char text[MT_NAME_BUFFER] = {};
-        MtErrorText(text, nullptr, 1);
-        throw EDidoZazuzError(*text ? text : kFallbackError);
-    }
+    if (!FHandle)
+        RaiseEngineError();
 }
 
 TDidoZazuz::~TDidoZazuz()
