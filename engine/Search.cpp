@@ -76,20 +76,22 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
     // record or none (a key by ID), and then the order does not matter:
     // asking without it spares that sort.  Only with two matches or more, or
     // with a filter to pass, is the first in the active order looked for.
-    if (!filterActive() && needsSort(fields, count)) {
-        mt::Statement rows = file_->statement(select_ + " WHERE " + where + " LIMIT 2");
-        int p = 1;
-        for (const mt::Value &v : binds)
-            rows.bindValue(p++, v);
-        while (rows.step())
-            appendRow(matches, keyCount(), rows);
-        if (matches.size() == 0) {
-            if (move)
-                found_ = false;
-            return false;
+    const bool unsorted = !filterActive() && needsSort(fields, count);
+    if (unsorted) {
+        {
+            mt::Statement rows = file_->statement(select_ + " WHERE " + where + " LIMIT 2");
+            int p = 1;
+            for (const mt::Value &v : binds)
+                rows.bindValue(p++, v);
+            while (rows.step())
+                appendRow(matches, keyCount(), rows);
+        }
+        if (matches.size() == 1) {
+            take(matches, 0, keyImage, move);
+            return true;
         }
     }
-    if (matches.size() != 1) {
+    if (!unsorted || matches.size() > 1) {
         const std::string sql = select_ + " WHERE " + where + " ORDER BY " + orderSql(true) + " LIMIT ? OFFSET ?";
         const size_t batch = filterActive() ? 64 : 1;
         for (size_t offset = 0;; offset += batch) {
@@ -114,12 +116,10 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
             if (matches.size() < batch)
                 break;
         }
-        if (move)
-            found_ = false;
-        return false;
     }
-    take(matches, 0, keyImage, move);
-    return true;
+    if (move)
+        found_ = false;
+    return false;
 }
 
 // Makes match i of matches the current record, or copies its image into
