@@ -6,7 +6,6 @@
 #include "dataset/TableName.h"
 #include "framework/Application.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {

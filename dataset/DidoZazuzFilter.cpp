@@ -9,7 +9,6 @@
 #include "framework/Messages.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 // ---- Property writers -----------------------------------------------------------------
