@@ -10,34 +10,6 @@
 
 namespace {
 
-// The parser's messages, written here as UTF-8 and held as Windows-1252.
-struct ParserMessages {
-    std::string invalidChar;     // %s: the character
-    std::string unterminatedString;
-    std::string unterminatedName;
-    std::string expressionExpected; // %s: DescribeToken
-    std::string closeParenExpected; // %s: DescribeToken
-    std::string badEnd;
-    std::string tooDeep;
-};
-
-const ParserMessages &Texts()
-{
-    static const ParserMessages texts = [] {
-        auto t = [](std::string_view utf8) { return cp1252::fromUtf8(utf8); };
-        ParserMessages m;
-        m.invalidChar = t("Ungültiges Zeichen in Filterausdruck: '%s'");
-        m.unterminatedString = t("Nicht begrenzte String-Konstante");
-        m.unterminatedName = t("Nicht begrenzter Feldname");
-        m.expressionExpected = t("Ausdruck erwartet, jedoch %s vorgefunden");
-        m.closeParenExpected = t("')' erwartet, jedoch %s vorgefunden");
-        m.badEnd = t("Filterausdruck fehlerhaft abgeschlossen");
-        m.tooDeep = t("Filterausdruck zu tief verschachtelt");
-        return m;
-    }();
-    return texts;
-}
-
 [[noreturn]] void Fail(const std::string &message)
 {
     throw EDatabaseError(message);
@@ -68,7 +40,7 @@ void TExprParser::Parse()
     NextToken();
     TParsed tree = ParseOr();
     if (FToken != tokEnd)
-        Fail(Texts().badEnd);
+        Fail(Messages().filterBadEnd);
     // Only a complete parse replaces the tree; on any error above, the nodes
     // made so far are freed as the exception leaves their owners.
     FRoot = std::move(tree.Node);
@@ -124,7 +96,7 @@ void TExprParser::NextToken()
         ++p;
         for (;;) {
             if (p >= FText.size())
-                Fail(Texts().unterminatedString);
+                Fail(Messages().filterUnterminatedString);
             if (FText[p] == '\'') {
                 if (at(p + 1) != '\'')
                     break;
@@ -184,12 +156,12 @@ void TExprParser::NextToken()
     } else if (c == '[') {
         const size_t close = FText.find(']', p + 1);
         if (close == std::string::npos)
-            Fail(Texts().unterminatedName);
+            Fail(Messages().filterUnterminatedName);
         FTokenText = FText.substr(p + 1, close - p - 1);
         p = close + 1;
         FToken = tokBracketName;
     } else {
-        Fail(FormatMessage(Texts().invalidChar, {std::string_view(FText).substr(p, 1)}));
+        Fail(FormatMessage(Messages().filterInvalidChar, {std::string_view(FText).substr(p, 1)}));
     }
     FCursor = p;
 }
@@ -198,7 +170,7 @@ TExprParser::TParsed TExprParser::Join(TFilterOperator op, TParsed left, TParsed
 {
     const int depth = std::max(left.Depth, right.Depth) + 1;
     if (depth > MaxDepth)
-        Fail(Texts().tooDeep);
+        Fail(Messages().filterTooDeep);
     return {NewNode(xnOperator, op, TVariant(), std::move(left.Node), std::move(right.Node)),
             depth};
 }
@@ -271,15 +243,15 @@ TExprParser::TParsed TExprParser::ParsePrimary()
         // Each open parenthesis costs a few frames of recursion; the depth
         // limit keeps a text of many '(' from exhausting the stack.
         if (++FNesting > MaxDepth)
-            Fail(Texts().tooDeep);
+            Fail(Messages().filterTooDeep);
         NextToken();
         result = ParseOr();
         if (FToken != tokCloseParen)
-            Fail(FormatMessage(Texts().closeParenExpected, {DescribeToken()}));
+            Fail(FormatMessage(Messages().filterCloseParenExpected, {DescribeToken()}));
         --FNesting;
         break;
     default:
-        Fail(FormatMessage(Texts().expressionExpected, {DescribeToken()}));
+        Fail(FormatMessage(Messages().filterExpressionExpected, {DescribeToken()}));
     }
     NextToken();
     return result;

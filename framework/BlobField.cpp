@@ -29,8 +29,7 @@ std::string TBlobField::AsString() const {
 
 void TBlobField::SetAsString(std::string_view value) {
     if (!DataSet())
-        throw EDatabaseError(
-            FormatMessage("Feld '%s' ist keiner Datenmenge zugeordnet", {DisplayName()}));
+        throw EDatabaseError(FormatMessage(Messages().fieldWithoutDataSet, {DisplayName()}));
     std::unique_ptr<TStream> stream = CreateBlobStream(bomWrite);
     if (!stream)
         AccessError(FieldTypeName(DataType()));

@@ -156,7 +156,7 @@ bool TField::GetData(void *buffer) const {
 
 void TField::SetData(const void *buffer) {
     if (!FDataSet)
-        throw EDatabaseError(FormatMessage("Feld '%s' ist keiner Datenmenge zugeordnet", {DisplayName()}));
+        throw EDatabaseError(FormatMessage(Messages().fieldWithoutDataSet, {DisplayName()}));
     switch (FDataSet->State()) {
     case dsEdit:
     case dsInsert:

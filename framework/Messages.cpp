@@ -46,6 +46,15 @@ MessageTable buildTable()
     m.invalidBoolText = t("'%s' ist kein gültiger Wahrheitswert für Feld '%s'");
     m.lookupInfoMissing = t("Die Nachschlage-Angaben für Feld '%s' sind unvollständig");
     m.circularDataLink = t("Zirkuläre Datenverknüpfungen sind nicht erlaubt");
+    m.fieldWithoutDataSet = t("Feld '%s' ist keiner Datenmenge zugeordnet");
+
+    m.filterInvalidChar = t("Ungültiges Zeichen in Filterausdruck: '%s'");
+    m.filterUnterminatedString = t("Nicht begrenzte String-Konstante");
+    m.filterUnterminatedName = t("Nicht begrenzter Feldname");
+    m.filterExpressionExpected = t("Ausdruck erwartet, jedoch %s vorgefunden");
+    m.filterCloseParenExpected = t("')' erwartet, jedoch %s vorgefunden");
+    m.filterBadEnd = t("Filterausdruck fehlerhaft abgeschlossen");
+    m.filterTooDeep = t("Filterausdruck zu tief verschachtelt");
 
     m.trueText = "True";
     m.falseText = "False";

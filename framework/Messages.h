@@ -53,6 +53,16 @@ struct MessageTable {
     std::string invalidBoolText;    // %s text, %s field
     std::string lookupInfoMissing;  // %s: field name
     std::string circularDataLink;
+    std::string fieldWithoutDataSet; // %s: display name
+
+    // Filter expressions (EDatabaseError without a component name).
+    std::string filterInvalidChar;         // %s: the character
+    std::string filterUnterminatedString;
+    std::string filterUnterminatedName;
+    std::string filterExpressionExpected;  // %s: the token found
+    std::string filterCloseParenExpected;  // %s: the token found
+    std::string filterBadEnd;
+    std::string filterTooDeep;
 
     // Booleans as text.
     std::string trueText;
