@@ -1,6 +1,6 @@
 #include "framework/Convert.h"
 #include "framework/Exceptions.h"
-#include "tests/support/Text.h"
+#include "tests/support/Raises.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,10 @@
 
 namespace {
 
-using testsupport::u;
+using testsupport::messageOf;
 
 const TFormatSettings German = TFormatSettings::German();
 const TFormatSettings English = TFormatSettings::English();
-
-template <typename Call> std::string convertError(Call call)
-{
-    try {
-        call();
-    } catch (const EConvertError &e) {
-        return u(e.Message());
-    }
-    return "(no error)";
-}
 
 TEST(CivilDays, KnownDays)
 {
@@ -173,7 +163,7 @@ TEST(StrToInt, AcceptsDecimalWholeNumbersOnly)
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
     for (const char *text : {"", " ", "abc", "1.5", "1,5", "2147483648", "-2147483649", "1 2", "--1", "-", "0x10",
                              "99999999999999999999999"})
-        EXPECT_EQ(convertError([&] { StrToInt(text); }),
+        EXPECT_EQ(messageOf<EConvertError>([&] { StrToInt(text); }),
                   std::string("'") + text + "' ist kein gültiger Integerwert");
     EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<int64_t>::min());
     EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
@@ -187,7 +177,7 @@ TEST(StrToFloat, UsesTheSettingsDecimalSeparator)
     EXPECT_EQ(StrToFloat(",5", German), 0.5);
     EXPECT_EQ(StrToFloat("0.15", English), 0.15);
     for (const char *text : {"0.15", "1.000", "", "abc", "1e", "e5", "inf", "nan", "1e400", "1,2,3", "- 1"})
-        EXPECT_EQ(convertError([&] { StrToFloat(text, German); }),
+        EXPECT_EQ(messageOf<EConvertError>([&] { StrToFloat(text, German); }),
                   std::string("'") + text + "' ist kein gültiger Gleitkommawert");
 }
 
@@ -202,7 +192,7 @@ TEST(StrToCurr, ReadsTheDecimalTextExactly)
                  {"-922337203685477,5808", std::numeric_limits<int64_t>::min()}};
     for (const Case &c : cases)
         EXPECT_EQ(StrToCurr(c.text, German).value, c.tenThousandths) << c.text;
-    EXPECT_EQ(convertError([] { StrToCurr("922337203685477,5808", German); }),
+    EXPECT_EQ(messageOf<EConvertError>([] { StrToCurr("922337203685477,5808", German); }),
               "'922337203685477,5808' ist kein gültiger Gleitkommawert");
     EXPECT_THROW(StrToCurr("1e30", German), EConvertError);
     EXPECT_THROW(StrToCurr("0.15", German), EConvertError);
@@ -234,7 +224,7 @@ TEST(StrToTime, ReadsTheTimeBoxTexts)
         EXPECT_EQ(StrToTime(c.text, German), c.value) << c.text;
     for (const char *text : {"  :  ", "", "24:00", "12:60", " 8:  ", "8:", ":30", "8:30x", "8.30", "12:30:61",
                              "-1:00"})
-        EXPECT_EQ(convertError([&] { StrToTime(text, German); }),
+        EXPECT_EQ(messageOf<EConvertError>([&] { StrToTime(text, German); }),
                   std::string("'") + text + "' ist keine gültige Uhrzeit");
 }
 
@@ -258,7 +248,7 @@ TEST(StrToDate, FollowsTheShortDateOrder)
     localtime_r(&now, &local);
     EXPECT_EQ(StrToDate("24.12.", German), EncodeDate(local.tm_year + 1900, 12, 24));
     for (const char *text : {"29.02.2023", "32.1.2024", "1.13.2024", "24", "24.12.2024x", "12/24/2024", ""})
-        EXPECT_EQ(convertError([&] { StrToDate(text, German); }),
+        EXPECT_EQ(messageOf<EConvertError>([&] { StrToDate(text, German); }),
                   std::string("'") + text + "' ist kein gültiges Datum");
 }
 
@@ -270,7 +260,7 @@ TEST(StrToDateTime, DateTimeOrBoth)
     EXPECT_EQ(StrToDateTime("29.12.1899 06:00", German), -1.25);
     EXPECT_EQ(StrToDateTime("12/24/2024 6:00 PM", English), EncodeDate(2024, 12, 24) + 0.75);
     for (const char *text : {"xyz", "", "24.12.2024 25:00", "24.12.2024x18:00", "31.04.2024 10:00"})
-        EXPECT_EQ(convertError([&] { StrToDateTime(text, German); }),
+        EXPECT_EQ(messageOf<EConvertError>([&] { StrToDateTime(text, German); }),
                   std::string("'") + text + "' ist keine gültige Datums- und Uhrzeitangabe");
 }
 

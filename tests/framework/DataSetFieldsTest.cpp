@@ -2,19 +2,13 @@
 // program, bound at open (and the errors of binding), found by name, and
 // calculated and lookup fields.
 #include "tests/framework/MemoryDataSet.h"
+#include "tests/support/Raises.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-template <class F> std::string databaseErrorOf(F operation) {
-    try {
-        operation();
-    } catch (const EDatabaseError &e) {
-        return u(e.Message());
-    }
-    return "(nothing raised)";
-}
+using testsupport::messageOf;
 
 void addTariffColumns(MemoryDataSet &table) {
     table.AddColumn("Tarif", ftCurrency);
@@ -40,7 +34,7 @@ TEST(FieldBinding, FieldsMadeFromTheDefinitionsHaveTheirClassNumberAndSize) {
     EXPECT_EQ(&table.FieldByName("tarifZONE"), &table.Fields(1));
     EXPECT_EQ(table.FindField("Preis"), nullptr);
     table.SetName("MTbTarife");
-    EXPECT_EQ(databaseErrorOf([&] { table.FieldByName("Preis"); }),
+    EXPECT_EQ(messageOf<EDatabaseError>([&] { table.FieldByName("Preis"); }),
               "MTbTarife: Das Feld 'Preis' wurde nicht gefunden");
     table.Close();
     EXPECT_EQ(table.FieldCount(), 0);
@@ -126,7 +120,7 @@ TEST(FieldBinding, AMismatchEndsTheOpen) {
         std::unique_ptr<TField> field = c.make();
         field->SetDataSet(&table);
         EventProbe probe(table, log);
-        EXPECT_EQ(databaseErrorOf([&] { table.Open(); }), c.message) << c.name;
+        EXPECT_EQ(messageOf<EDatabaseError>([&] { table.Open(); }), c.message) << c.name;
         EXPECT_EQ(table.State(), dsInactive) << c.name;
         EXPECT_EQ(table.LiveBuffers(), 0) << c.name;
         EXPECT_EQ(log, Log{"BeforeOpen"}) << c.name;
@@ -297,7 +291,7 @@ TEST_F(Lookup, AClosedLookupDatasetGivesNull) {
 
 TEST_F(Lookup, ALookupFieldWithoutItsDatasetCannotOpen) {
     firma.SetLookupDataSet(nullptr);
-    EXPECT_EQ(databaseErrorOf([&] { result.Open(); }),
+    EXPECT_EQ(messageOf<EDatabaseError>([&] { result.Open(); }),
               "MTbSuchErg: Die Nachschlage-Angaben für Feld 'Firma' sind unvollständig");
 }
 

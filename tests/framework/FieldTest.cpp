@@ -1,6 +1,7 @@
 // The field classes: their value forms, conversions, formats, checks and the
 // set-text event, on one record of an in-memory dataset.
 #include "tests/framework/MemoryDataSet.h"
+#include "tests/support/Raises.h"
 
 #include "framework/Format.h"
 
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+using testsupport::messageOf;
 
 class Fields : public ::testing::Test {
 protected:
@@ -35,15 +38,6 @@ protected:
 
     TField &f(const char *name) { return table.FieldByName(name); }
 };
-
-template <class E, class F> std::string messageOf(F operation) {
-    try {
-        operation();
-    } catch (const E &e) {
-        return u(e.Message());
-    }
-    return "(nothing raised)";
-}
 
 TEST_F(Fields, TextIsCutToTheSizeAndAnEmptyTextIsNull) {
     f("Name").SetAsString("Telefonica");

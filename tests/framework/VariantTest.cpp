@@ -1,15 +1,15 @@
 #include "framework/Exceptions.h"
 #include "framework/Variant.h"
+#include "tests/support/Raises.h"
 #include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 
 namespace {
 
-using testsupport::u;
+using testsupport::messageOf;
 using testsupport::w;
 
 // Text conversions follow the global settings; these tests fix them.
@@ -21,16 +21,6 @@ protected:
 private:
     TFormatSettings saved = FormatSettings;
 };
-
-std::string variantError(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EVariantError &e) {
-        return u(e.Message());
-    }
-    return "(no error)";
-}
 
 TEST_F(VariantTest, TypesOfConstruction)
 {
@@ -93,9 +83,9 @@ TEST_F(VariantTest, EmptyIsZeroAndNullConvertsToNothing)
     EXPECT_EQ(empty.ToCurrency().value, 0);
 
     TVariant null = TVariant::Null();
-    EXPECT_EQ(variantError([&] { null.ToInteger(); }),
+    EXPECT_EQ(messageOf<EVariantError>([&] { null.ToInteger(); }),
               "Variante des Typs (Null) konnte nicht in Typ (Integer) konvertiert werden");
-    EXPECT_EQ(variantError([&] { null.ToString(); }),
+    EXPECT_EQ(messageOf<EVariantError>([&] { null.ToString(); }),
               "Variante des Typs (Null) konnte nicht in Typ (String) konvertiert werden");
     EXPECT_THROW(null.ToBoolean(), EVariantError);
     EXPECT_THROW(null.ToDateTime(), EVariantError);
@@ -105,17 +95,17 @@ TEST_F(VariantTest, EmptyIsZeroAndNullConvertsToNothing)
 
 TEST_F(VariantTest, ValuesThatDoNotConvert)
 {
-    EXPECT_EQ(variantError([] { TVariant("abc").ToFloat(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant("abc").ToFloat(); }),
               "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden");
-    EXPECT_EQ(variantError([] { TVariant("0.15").ToCurrency(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant("0.15").ToCurrency(); }),
               "Variante des Typs (String) konnte nicht in Typ (Currency) konvertiert werden");
-    EXPECT_EQ(variantError([] { TVariant("ja").ToBoolean(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant("ja").ToBoolean(); }),
               "Variante des Typs (String) konnte nicht in Typ (Boolean) konvertiert werden");
-    EXPECT_EQ(variantError([] { TVariant(true).ToDateTime(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant(true).ToDateTime(); }),
               "Variante des Typs (Boolean) konnte nicht in Typ (Date) konvertiert werden");
-    EXPECT_EQ(variantError([] { TVariant(1e30).ToInteger(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant(1e30).ToInteger(); }),
               "Überlauf bei Konvertierung einer Variante des Typs (Double) in Typ (Integer)");
-    EXPECT_EQ(variantError([] { TVariant(int64_t{3000000000}).ToInteger(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant(int64_t{3000000000}).ToInteger(); }),
               "Überlauf bei Konvertierung einer Variante des Typs (Integer) in Typ (Integer)");
     EXPECT_EQ(TVariant(int64_t{3000000000}).ToInt64(), 3000000000);
     EXPECT_THROW(TVariant(1e300).ToCurrency(), EVariantError);
@@ -134,7 +124,7 @@ TEST_F(VariantTest, StringRefIsTheTextItself)
     text.StringRef().assign("Fernzone");
     EXPECT_EQ(text.Type(), TVarType::String);
     EXPECT_EQ(view.ToString(), "Fernzone");
-    EXPECT_EQ(variantError([] { TVariant(3).StringRef(); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant(3).StringRef(); }),
               "Variante des Typs (Integer) konnte nicht in Typ (String) konvertiert werden");
     EXPECT_THROW(TVariant::Null().StringRef(), EVariantError);
 }
@@ -148,8 +138,8 @@ TEST_F(VariantTest, Arrays)
     EXPECT_TRUE(keys[2].IsNull());
     keys[1] = "Fern";
     EXPECT_EQ(keys[1].ToString(), "Fern");
-    EXPECT_EQ(variantError([&] { keys[3]; }), "Index des Variant-Arrays außerhalb des gültigen Bereichs");
-    EXPECT_EQ(variantError([] { TVariant(5)[0]; }), "Ungültige Variant-Operation");
+    EXPECT_EQ(messageOf<EVariantError>([&] { keys[3]; }), "Index des Variant-Arrays außerhalb des gültigen Bereichs");
+    EXPECT_EQ(messageOf<EVariantError>([] { TVariant(5)[0]; }), "Ungültige Variant-Operation");
     EXPECT_THROW(TVariant(5).ArrayLength(), EVariantError);
 }
 
@@ -213,7 +203,7 @@ TEST_F(VariantTest, CompareByTheFirstRuleThatApplies)
 
 TEST_F(VariantTest, CompareRaisesWhatDoesNotConvert)
 {
-    EXPECT_EQ(variantError([] { VarCompare("x", 5); }),
+    EXPECT_EQ(messageOf<EVariantError>([] { VarCompare("x", 5); }),
               "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden");
     EXPECT_THROW(VarCompare(5, "x"), EVariantError);
     EXPECT_THROW(VarCompare("ja", true), EVariantError);
