@@ -243,6 +243,9 @@ private:
     void CheckStillCurrent(TRecordBuffer buffer);
     void ApplyFieldAttributes();
     void ApplyPendingFilter();
+    // Prepares the expression (on) or drops it (off) and turns the engine's
+    // filtering on or off with the record tests and key that take part.
+    void SwitchFilter(bool on);
     // Tells the engine which record tests take part, after a change of the
     // expression or its options.
     void ApplyEngineFilter();

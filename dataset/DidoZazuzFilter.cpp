@@ -22,11 +22,7 @@ void TDidoZazuz::SetFiltered(bool value)
     CheckBrowseMode();
     if (value != Filtered()) {
         // A failure leaves the stored value as it was.
-        FExprFilter->SetActive(value);
-        FExprFilterOn = FExprFilter->Active();
-        check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
-        PushFilterKey();
-        check(MtEnableFilter(FHandle, value ? 1 : 0));
+        SwitchFilter(value);
         TDataSet::SetFiltered(value);
     }
     First();
@@ -104,13 +100,18 @@ void TDidoZazuz::ApplyPendingFilter()
     FFilterPending = false;
     if (!Filtered())
         return;
-    FExprFilter->SetActive(true);
+    SwitchFilter(true);
+    check(MtFirst(FHandle));
+}
+
+void TDidoZazuz::SwitchFilter(bool on)
+{
+    FExprFilter->SetActive(on);
     FExprFilterOn = FExprFilter->Active();
     check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
     PushFilterKey();
     // On even when no test takes part: every record is then visible.
-    check(MtEnableFilter(FHandle, 1));
-    check(MtFirst(FHandle));
+    check(MtEnableFilter(FHandle, on ? 1 : 0));
 }
 
 void TDidoZazuz::ApplyEngineFilter()
