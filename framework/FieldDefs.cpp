@@ -47,8 +47,3 @@ int TFieldDefs::IndexOf(std::string_view name) const {
             return static_cast<int>(i);
     return -1;
 }
-
-const TFieldDef *TFieldDefs::Find(std::string_view name) const {
-    const int index = IndexOf(name);
-    return index < 0 ? nullptr : &FItems[static_cast<size_t>(index)];
-}

@@ -46,7 +46,6 @@ public:
     // The position of the definition of that name (without regard to letter
     // case), or -1.
     int IndexOf(std::string_view name) const;
-    const TFieldDef *Find(std::string_view name) const;
 
 private:
     std::vector<TFieldDef> FItems;
