@@ -158,6 +158,22 @@ void MtCursor::appendRow(Run &run, size_t keys, const mt::Statement &row) const
         run.keys.push_back(row.columnValue(first + static_cast<int>(k)));
 }
 
+// Appends the rows of sql to run: its parameters are binds, then numbers.
+// The statement is given back before this returns, so the filter callbacks
+// that see the rows next may use the engine.
+void MtCursor::readRows(Run &run, size_t keys, const std::string &sql, const std::vector<mt::Value> &binds,
+                        std::initializer_list<int64_t> numbers) const
+{
+    mt::Statement rows = file_->statement(sql);
+    int p = 1;
+    for (const mt::Value &v : binds)
+        rows.bindValue(p++, v);
+    for (int64_t n : numbers)
+        rows.bindInt(p++, n);
+    while (rows.step())
+        appendRow(run, keys, rows);
+}
+
 bool MtCursor::runValid() const
 {
     return cur_ >= 0 && run_.generation == file_->generation();
@@ -200,24 +216,17 @@ void MtCursor::fetch(bool forward, size_t limit)
 {
     run_.clear();
     run_.generation = file_->generation();
-    const std::string base = select_;
     const std::string orderBy = " ORDER BY " + orderSql(forward) + " LIMIT ?";
 
     const std::string &key = keyCondition();
-    auto query = [&](const std::string &where, const std::vector<mt::Value> &binds) {
+    auto query = [&](const std::string &where, std::vector<mt::Value> binds) {
         if (run_.size() >= limit)
             return;
         std::string all = where.empty() ? key : key.empty() ? where : where + " AND " + key;
-        mt::Statement rows = file_->statement(base + (all.empty() ? "" : " WHERE " + all) + orderBy);
-        int p = 1;
-        for (const mt::Value &v : binds)
-            rows.bindValue(p++, v);
         if (!key.empty())
-            for (const mt::Value &v : keyBinds_)
-                rows.bindValue(p++, v);
-        rows.bindInt(p, static_cast<int64_t>(limit - run_.size()));
-        while (rows.step())
-            appendRow(run_, keyCount(), rows);
+            binds.insert(binds.end(), keyBinds_.begin(), keyBinds_.end());
+        readRows(run_, keyCount(), select_ + (all.empty() ? "" : " WHERE " + all) + orderBy, binds,
+                 {static_cast<int64_t>(limit - run_.size())});
     };
 
     if (at_ == At::Start) {
@@ -438,24 +447,15 @@ int64_t MtCursor::recordCount()
     // Every record goes past the callbacks, a batch at a time; no statement
     // stays open while they run, since they may use the engine themselves.
     const std::string &key = keyCondition();
-    const std::string sql = "SELECT " + mt::rowColumns(schema()) + " FROM mt_records WHERE rid > ?" +
-                            (key.empty() ? "" : " AND " + key) + " ORDER BY rid LIMIT ?";
+    const std::string sql = "SELECT " + mt::rowColumns(schema()) + " FROM mt_records WHERE " +
+                            (key.empty() ? "" : key + " AND ") + "rid > ? ORDER BY rid LIMIT ?";
+    const std::vector<mt::Value> binds = key.empty() ? std::vector<mt::Value>() : keyBinds_;
     const size_t size = static_cast<size_t>(schema().recordSize);
     Run batch;
     int64_t count = 0, after = 0;
     for (;;) {
         batch.clear();
-        {
-            mt::Statement rows = file_->statement(sql);
-            int p = 1;
-            rows.bindInt(p++, after);
-            if (!key.empty())
-                for (const mt::Value &v : keyBinds_)
-                    rows.bindValue(p++, v);
-            rows.bindInt(p, static_cast<int64_t>(kLargestBatch));
-            while (rows.step())
-                appendRow(batch, 0, rows);
-        }
+        readRows(batch, 0, sql, binds, {after, static_cast<int64_t>(kLargestBatch)});
         for (size_t i = 0; i < batch.size(); ++i)
             count += accepts(batch.images.data() + i * size) ? 1 : 0;
         if (batch.size() < kLargestBatch)

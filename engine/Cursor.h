@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ private:
     std::string orderSql(bool ascending) const;
 
     void appendRow(Run &run, size_t keys, const mt::Statement &row) const;
+    void readRows(Run &run, size_t keys, const std::string &sql, const std::vector<mt::Value> &binds,
+                  std::initializer_list<int64_t> numbers) const;
     bool runValid() const;
     void keepPosition();
     void placeOnRow();

@@ -78,14 +78,7 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
     // with a filter to pass, is the first in the active order looked for.
     const bool unsorted = !filterActive() && needsSort(fields, count);
     if (unsorted) {
-        {
-            mt::Statement rows = file_->statement(select_ + " WHERE " + where + " LIMIT 2");
-            int p = 1;
-            for (const mt::Value &v : binds)
-                rows.bindValue(p++, v);
-            while (rows.step())
-                appendRow(matches, keyCount(), rows);
-        }
+        readRows(matches, keyCount(), select_ + " WHERE " + where + " LIMIT 2", binds, {});
         if (matches.size() == 1) {
             take(matches, 0, keyImage, move);
             return true;
@@ -96,16 +89,7 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
         const size_t batch = filterActive() ? 64 : 1;
         for (size_t offset = 0;; offset += batch) {
             matches.clear();
-            {
-                mt::Statement rows = file_->statement(sql);
-                int p = 1;
-                for (const mt::Value &v : binds)
-                    rows.bindValue(p++, v);
-                rows.bindInt(p++, static_cast<int64_t>(batch));
-                rows.bindInt(p, static_cast<int64_t>(offset));
-                while (rows.step())
-                    appendRow(matches, keyCount(), rows);
-            }
+            readRows(matches, keyCount(), sql, binds, {static_cast<int64_t>(batch), static_cast<int64_t>(offset)});
             for (size_t i = 0; i < matches.size(); ++i) {
                 const uint8_t *image = matches.images.data() + i * size;
                 if (filterActive() && !accepts(image))
