@@ -25,15 +25,15 @@ std::unique_ptr<TStream> TDidoZazuz::NewBlobStream(TField &field, TBlobOpenMode 
     return std::make_unique<TBlobStream>(*blobField, mode);
 }
 
-TBlobStream::TBlobStream(TBlobField &field, TBlobOpenMode mode) : FBlobField(field), FOpenMode(mode)
+TBlobStream::TBlobStream(TBlobField &field, TBlobOpenMode mode) : FBlobField(field)
 {
     FTable = dynamic_cast<TDidoZazuz *>(field.DataSet());
     if (!FTable)
         castError(field);
     FFieldIndex = field.FieldNo() - 1;
 
-    FRecBuf = FTable->StateBuffer();
-    if (!FRecBuf)
+    uint8_t *buffer = FTable->StateBuffer();
+    if (!buffer)
         return;
 
     // A buffer being inserted (record number -1) still carries the bookmark
@@ -42,9 +42,9 @@ TBlobStream::TBlobStream(TBlobField &field, TBlobOpenMode mode) : FBlobField(fie
     // identity 0, and stores with it at MtInsert; the neighbour's identity
     // would put the new text on the neighbour's blob instead.
     int32_t identity = 0;
-    if (FTable->recordNumberOf(FRecBuf) != -1)
-        identity = FTable->identityOf(FRecBuf);
-    FEngineBlob = MtBlob(FTable->FHandle, MT_BLOB_OPEN, FFieldIndex, identity, 0, 0, FRecBuf);
+    if (FTable->recordNumberOf(buffer) != -1)
+        identity = FTable->identityOf(buffer);
+    FEngineBlob = MtBlob(FTable->FHandle, MT_BLOB_OPEN, FFieldIndex, identity, 0, 0, buffer);
     if (FEngineBlob <= 0) {
         FEngineBlob = 0;
         throw EDatabaseError("Unable to access blob data");
@@ -60,7 +60,7 @@ TBlobStream::TBlobStream(TBlobField &field, TBlobOpenMode mode) : FBlobField(fie
             throw EDatabaseError(Messages().notEditing);
     }
     if (mode == bomWrite) {
-        checked(MtBlob(FTable->FHandle, MT_BLOB_TRUNCATE, FFieldIndex, 0, 0, FEngineBlob, FRecBuf));
+        checked(MtBlob(FTable->FHandle, MT_BLOB_TRUNCATE, FFieldIndex, 0, 0, FEngineBlob, buffer));
         FWritten = true;
     }
 }

@@ -51,10 +51,8 @@ private:
     intptr_t FEngineBlob = 0; // 0: no blob access
     TBlobField &FBlobField;
     TDidoZazuz *FTable = nullptr;
-    TBlobOpenMode FOpenMode;
     int32_t FFieldIndex = 0; // engine field number, from 0
     bool FWritten = false;
-    uint8_t *FRecBuf = nullptr; // the table's state buffer at creation
     int32_t FPos = 0;
 
     // The result of an MtBlob call, or the engine's error when it failed.
