@@ -1,6 +1,7 @@
 #include "tests/engine/Fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstring>
 
@@ -360,6 +361,17 @@ int createTariffTable(const std::string &path)
     if (result < 0)
         ADD_FAILURE() << "cannot create " << path << ": " << lastCreateError();
     return result;
+}
+
+void runSql(const std::string &path, const std::string &sql)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char *message = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "") << " in: " << sql;
+    sqlite3_free(message);
+    sqlite3_close(db);
 }
 
 } // namespace enginetest

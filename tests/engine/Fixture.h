@@ -121,6 +121,10 @@ struct AttributeSpec {
     const char *text;
 };
 
+// Runs SQL on a table file behind the engine's back, as another program or a
+// damaged disk would change it.
+void runSql(const std::string &path, const std::string &sql);
+
 // Creates a table file; answers the MtCreateTable result.
 int createTable(const std::string &path, const std::vector<FieldSpec> &fields,
                 const std::vector<IndexSpec> &indexes = {},

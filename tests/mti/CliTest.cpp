@@ -1,11 +1,11 @@
 // mti as a black box: the real executable against table files in a
 // temporary folder.
 #include "engine/Mt.h"
+#include "tests/engine/Fixture.h"
 #include "tests/mti/RunMti.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -340,17 +340,6 @@ TEST_F(MtiCli, AFileOpenForWritingElsewhereIsRefusedForImport)
     EXPECT_EQ(runOk(dir, {"export", table}), "A\r\n1\r\n2\r\n");
 }
 
-// Runs one SQL statement on a table file behind the engine's back.
-void tamper(const std::string &file, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char *error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 TEST_F(MtiCli, CheckSaysOkOrWhatIsWrong)
 {
     std::string rows = "Name,Wert\n";
@@ -377,11 +366,11 @@ TEST_F(MtiCli, CheckSaysOkOrWhatIsWrong)
     // Damaged metadata: the storage of the index is gone.
     std::string lost = createTable("lost.mti", schema);
     import(lost, rows);
-    tamper(lost, "DROP INDEX mt_index_1");
+    enginetest::runSql(lost, "DROP INDEX mt_index_1");
     // A stored value the field cannot carry.
     std::string misfit = createTable("misfit.mti", schema);
     import(misfit, rows);
-    tamper(misfit, "UPDATE mt_records SET Wert = 'sieben' WHERE rid = 7");
+    enginetest::runSql(misfit, "UPDATE mt_records SET Wert = 'sieben' WHERE rid = 7");
     // Not a table file at all.
     std::string garbage = write("garbage.mti", "no table\n");
 
