@@ -117,6 +117,17 @@ std::string MtCursor::orderSql(bool ascending) const
     return sql + (ascending ? "rid" : "rid DESC");
 }
 
+// Field number f, for a key: it must exist and must not be a blob field.
+const mt::Field &MtCursor::keyField(int32_t f, const char *use) const
+{
+    if (f < 0 || f >= static_cast<int32_t>(schema().fields.size()))
+        fail("key field number " + std::to_string(f) + " does not exist");
+    const mt::Field &field = schema().fields[static_cast<size_t>(f)];
+    if (field.isBlob())
+        fail("blob field '" + field.name + "' cannot be a " + use);
+    return field;
+}
+
 int MtCursor::findIndex(const std::string &name) const
 {
     requireOpen();
@@ -513,11 +524,7 @@ void MtCursor::setFilterKey(const int32_t *fields, int32_t count, const uint8_t 
     std::string where;
     std::vector<mt::Value> binds;
     for (int32_t i = 0; i < count; ++i) {
-        if (fields[i] < 0 || fields[i] >= static_cast<int32_t>(schema().fields.size()))
-            fail("key field number " + std::to_string(fields[i]) + " does not exist");
-        const mt::Field &field = schema().fields[static_cast<size_t>(fields[i])];
-        if (field.isBlob())
-            fail("blob field '" + field.name + "' cannot be a filter key");
+        const mt::Field &field = keyField(fields[i], "filter key");
         mt::Value v = mt::fieldValue(schema(), fields[i], keyImage);
         where += (where.empty() ? "" : " AND ") + field.column + (v.kind == mt::Value::Null ? " IS NULL" : " = ?");
         if (v.kind != mt::Value::Null)

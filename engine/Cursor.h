@@ -91,6 +91,7 @@ private:
     void requireWritable() const;
     const mt::Index *order() const;
     size_t keyCount() const;
+    const mt::Field &keyField(int32_t f, const char *use) const;
     void prepareSql();
     std::string orderSql(bool ascending) const;
 

@@ -35,14 +35,9 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
     std::string where;
     std::vector<mt::Value> binds;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t f = fields[i];
-        if (f < 0 || f >= static_cast<int32_t>(schema().fields.size()))
-            fail("key field number " + std::to_string(f) + " does not exist");
-        const mt::Field &field = schema().fields[static_cast<size_t>(f)];
-        if (field.isBlob())
-            fail("blob field '" + field.name + "' cannot be a search key");
-        mt::Value v = mt::fieldValue(schema(), f, keyImage);
-        std::string column = field.column;
+        const mt::Field &field = keyField(fields[i], "search key");
+        mt::Value v = mt::fieldValue(schema(), fields[i], keyImage);
+        const std::string &column = field.column;
         std::string collate = caseInsensitive && field.isText() ? " COLLATE NOCASE" : "";
         where += where.empty() ? "" : " AND ";
         if (v.kind == mt::Value::Null) {
