@@ -99,9 +99,8 @@ void TStringField::SetAsBoolean(bool value) {
 }
 
 TVariant TStringField::AsVariant() const {
-    if (IsNull())
-        return TVariant::Null();
-    return TVariant(AsString());
+    std::string text;
+    return ReadString(text) ? TVariant(std::move(text)) : TVariant::Null();
 }
 
 void TStringField::SetAsVariant(const TVariant &value) {
@@ -317,27 +316,36 @@ TDateTimeField::TDateTimeField(TComponent *owner, TFieldType dataType) : TField(
 
 int TDateTimeField::DataSize() const { return DataType() == ftDateTime ? 8 : 4; }
 
-TDateTime TDateTimeField::AsDateTime() const {
+bool TDateTimeField::readDateTime(TDateTime &value) const {
+    value = 0.0;
     TTimeStamp stamp;
+    stamp.Date = kDateDelta;
     switch (DataType()) {
     case ftDate:
-        stamp.Date = kDateDelta;
         if (!GetData(&stamp.Date))
-            return 0.0;
+            return false;
         break;
     case ftTime:
-        stamp.Date = kDateDelta;
         if (!GetData(&stamp.Time))
-            return 0.0;
+            return false;
         break;
     default: {
         double total = 0;
-        if (!GetData(&total) || !TryMSecsToTimeStamp(total, stamp))
-            return 0.0;
+        if (!GetData(&total))
+            return false;
+        if (!TryMSecsToTimeStamp(total, stamp))
+            return true; // a stored count that names no date-time reads as day zero
         break;
     }
     }
-    return TimeStampToDateTime(stamp);
+    value = TimeStampToDateTime(stamp);
+    return true;
+}
+
+TDateTime TDateTimeField::AsDateTime() const {
+    TDateTime value = 0.0;
+    readDateTime(value);
+    return value;
 }
 
 void TDateTimeField::SetAsDateTime(TDateTime value) {
@@ -368,7 +376,8 @@ std::string TDateTimeField::defaultText(TDateTime value) const {
 }
 
 std::string TDateTimeField::AsString() const {
-    return IsNull() ? std::string() : defaultText(AsDateTime());
+    TDateTime value = 0.0;
+    return readDateTime(value) ? defaultText(value) : std::string();
 }
 
 void TDateTimeField::SetAsString(std::string_view value) {
@@ -388,7 +397,8 @@ double TDateTimeField::AsFloat() const { return AsDateTime(); }
 void TDateTimeField::SetAsFloat(double value) { SetAsDateTime(value); }
 
 TVariant TDateTimeField::AsVariant() const {
-    return IsNull() ? TVariant::Null() : TVariant::FromDateTime(AsDateTime());
+    TDateTime value = 0.0;
+    return readDateTime(value) ? TVariant::FromDateTime(value) : TVariant::Null();
 }
 
 void TDateTimeField::SetAsVariant(const TVariant &value) {
@@ -399,9 +409,9 @@ void TDateTimeField::SetAsVariant(const TVariant &value) {
 }
 
 std::string TDateTimeField::GetText(bool displayText) const {
-    if (IsNull())
+    TDateTime value = 0.0;
+    if (!readDateTime(value))
         return {};
-    const TDateTime value = AsDateTime();
     const std::string &format = displayText ? DisplayFormat() : EditFormat();
     return format.empty() ? defaultText(value) : FormatDateTime(format, value);
 }

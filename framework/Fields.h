@@ -156,6 +156,8 @@ protected:
     std::string GetText(bool displayText) const override;
 
 private:
+    // The value of the current record, read once; false when it has none.
+    bool readDateTime(TDateTime &value) const;
     std::string defaultText(TDateTime value) const;
 };
 
