@@ -327,12 +327,7 @@ std::string nonFinite(double value)
 
 // ---- Dates and times --------------------------------------------------------
 
-std::string twoDigits(int value)
-{
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
-}
-
+// The number with leading zeros up to width characters.
 std::string padded(int value, size_t width)
 {
     std::string text = std::to_string(value);
@@ -421,7 +416,7 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
             if (run == 1)
                 out += std::to_string(p.day);
             else if (run == 2)
-                out += twoDigits(p.day);
+                out += padded(p.day, 2);
             else if (run == 3)
                 out += settings.ShortDayNames[static_cast<size_t>(p.weekday)];
             else if (run == 4)
@@ -434,11 +429,11 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
             break;
         case 'M':
             if (afterHour && run <= 2)
-                out += run == 1 ? std::to_string(p.minute) : twoDigits(p.minute);
+                out += run == 1 ? std::to_string(p.minute) : padded(p.minute, 2);
             else if (run == 1)
                 out += std::to_string(p.month);
             else if (run == 2)
-                out += twoDigits(p.month);
+                out += padded(p.month, 2);
             else if (run == 3)
                 out += settings.ShortMonthNames[static_cast<size_t>(p.month - 1)];
             else
@@ -446,7 +441,7 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
             afterHour = false;
             break;
         case 'Y':
-            out += run <= 2 ? twoDigits(p.year % 100) : padded(p.year, 4);
+            out += run <= 2 ? padded(p.year % 100, 2) : padded(p.year, 4);
             afterHour = false;
             break;
         case 'H': {
@@ -456,16 +451,16 @@ void formatParts(std::string &out, std::string_view format, const DateParts &p,
                 if (hour == 0)
                     hour = 12;
             }
-            out += run == 1 ? std::to_string(hour) : twoDigits(hour);
+            out += run == 1 ? std::to_string(hour) : padded(hour, 2);
             afterHour = true;
             break;
         }
         case 'N':
-            out += run == 1 ? std::to_string(p.minute) : twoDigits(p.minute);
+            out += run == 1 ? std::to_string(p.minute) : padded(p.minute, 2);
             afterHour = false;
             break;
         case 'S':
-            out += run == 1 ? std::to_string(p.second) : twoDigits(p.second);
+            out += run == 1 ? std::to_string(p.second) : padded(p.second, 2);
             afterHour = false;
             break;
         case 'Z':
