@@ -37,11 +37,9 @@ std::string_view untilNul(std::string_view text) { return text.substr(0, text.fi
 // A boolean field's constant: any T makes it true, else any F false.
 TVariant booleanFromText(const std::string &text)
 {
-    std::string upper = text;
-    std::transform(upper.begin(), upper.end(), upper.begin(), upperAscii);
-    if (upper.find('T') != std::string::npos)
+    if (text.find_first_of("Tt") != std::string::npos)
         return TVariant(true);
-    if (upper.find('F') != std::string::npos)
+    if (text.find_first_of("Ff") != std::string::npos)
         return TVariant(false);
     throw EDatabaseError(text + " is not a valid boolean data value.");
 }
