@@ -99,10 +99,8 @@ void TDidoZazuz::AfterLoad()
 
 void TDidoZazuz::OpenTable()
 {
-    FWritable = !FReadOnly;
-    int result = MtOpenTable(FHandle, FTableName.c_str(), FWritable ? MT_MODE_WRITE : MT_MODE_READ);
+    int result = MtOpenTable(FHandle, FTableName.c_str(), FReadOnly ? MT_MODE_READ : MT_MODE_WRITE);
     if (result < 0) {
-        FWritable = false;
         if (result == MT_OPEN_IN_USE)
             throw EDatabaseError("The table " + FTableName + " cannot be opened for exclusive use");
         throw EDatabaseError("The table " + FTableName + " cannot be opened - it may be corrupted. Suggest rebuild");
@@ -181,7 +179,6 @@ void TDidoZazuz::CloseTable()
     }
     // The buffers of this open period go even when the engine's close failed:
     // the table counts as closed either way.
-    FWritable = false;
     FFilterBuffer.clear();
     FFilterBuffer.shrink_to_fit();
     FEngineFields.clear();
@@ -389,7 +386,8 @@ bool TDidoZazuz::CopyActiveRecord(void *target)
 
 bool TDidoZazuz::Modifiable()
 {
-    return FWritable && !FReadOnly;
+    // ReadOnly cannot change while the table is open.
+    return FCursorOpen && !FReadOnly;
 }
 
 // ---- Errors -------------------------------------------------------------------------

@@ -194,7 +194,6 @@ private:
     std::string FPendingIndexName;
 
     bool FCursorOpen = false;
-    bool FWritable = false;
     TEdge FEdge = edgeNone;
 
     // Buffer geometry of the open period.
