@@ -62,12 +62,8 @@ intptr_t MtCursor::blob(int operation, int field, int32_t position, int32_t coun
             fail("field number " + std::to_string(field) + " is not a blob field");
         if (position < 0)
             fail("identity " + std::to_string(position) + " names no record");
-        if (position > 0 && !blobs_.count({position, field})) {
-            mt::Statement row = file_->statement("SELECT 1 FROM mt_records WHERE rid = ?");
-            row.bindInt(1, position);
-            if (!row.step())
-                fail("record " + std::to_string(position) + " does not exist, so its blob cannot be opened");
-        }
+        if (position > 0 && !blobs_.count({position, field}) && !exists(position))
+            fail("record " + std::to_string(position) + " does not exist, so its blob cannot be opened");
         return (static_cast<intptr_t>(position) << 16) | (field + 1);
     }
 

@@ -583,10 +583,13 @@ bool MtCursor::bookmarkValid(int32_t bookmark)
 {
     requireOpen();
     auto it = bookmarks_.find(bookmark);
-    if (it == bookmarks_.end())
-        return false;
+    return it != bookmarks_.end() && exists(it->second);
+}
+
+bool MtCursor::exists(int64_t rid) const
+{
     mt::Statement row = file_->statement("SELECT 1 FROM mt_records WHERE rid = ?");
-    row.bindInt(1, it->second);
+    row.bindInt(1, rid);
     return row.step();
 }
 

@@ -102,6 +102,7 @@ private:
     void keepPosition();
     void placeOnRow();
     bool loadRid(int64_t rid);
+    bool exists(int64_t rid) const;   // whether the file holds record rid
     bool needsSort(const int32_t *fields, int32_t count) const;
     // The found match of a key search: made current, or copied into keyImage.
     void take(const Run &matches, size_t i, uint8_t *keyImage, bool move);
