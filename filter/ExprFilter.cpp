@@ -139,6 +139,11 @@ bool TExprFilter::FinalResult()
 {
     if (FStack.Depth() != 1)
         evaluationError();
+    return PopResult();
+}
+
+bool TExprFilter::PopResult()
+{
     const TStackNode &result = FStack.Pop();
     if (result.Kind != xnOperator)
         evaluationError();
@@ -157,11 +162,7 @@ void TExprFilter::PrepareNode(TExprNode &node)
         PrepareNode(*node.Right);
 
     if (node.Operator == xoNot) {
-        const TStackNode &operand = FStack.Pop();
-        if (operand.Kind != xnOperator)
-            evaluationError();
-        const bool result = !operand.value().ToBoolean();
-        FStack.Push(xnOperator, result);
+        FStack.Push(xnOperator, !PopResult());
         return;
     }
 
@@ -273,10 +274,7 @@ void TExprFilter::EvaluateNode(const TExprNode &node)
 
     bool result = false;
     if (node.Operator == xoNot) {
-        const TStackNode &operand = FStack.Pop();
-        if (operand.Kind != xnOperator)
-            evaluationError();
-        result = !operand.value().ToBoolean();
+        result = !PopResult();
     } else {
         const TStackNode &r = FStack.Pop();
         const TStackNode &l = FStack.Pop();

@@ -120,6 +120,8 @@ private:
     void EvaluateNode(const TExprNode &node);
     // Pops the walk's one result and raises unless it is an operator's.
     bool FinalResult();
+    // Pops the top element and raises unless it is an operator's result.
+    bool PopResult();
     // Removes a trailing * from right and sets node's PartialLength.
     void MarkPartial(TExprNode &node, TVariant &right) const;
     TVariant ConvertConstant(const TVariant &value, TFieldType type) const;
