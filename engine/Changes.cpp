@@ -31,19 +31,24 @@ void MtCursor::checkRequired(const uint8_t *image, int64_t identity)
     }
 }
 
-namespace {
-
-void bindBlob(mt::Statement &statement, int p, const mt::Field &field, const std::string &content)
+// Binds field i of the pending record to parameter p: its value in the
+// pending image, or for a blob field the content held for identity (a memo
+// as UTF-8 text, no content as null).
+void MtCursor::bindPending(mt::Statement &row, int p, int i, int64_t identity)
 {
+    const mt::Field &field = schema().fields[static_cast<size_t>(i)];
+    if (!field.isBlob()) {
+        row.bindValue(p, mt::fieldValue(schema(), i, pending_.data()));
+        return;
+    }
+    const std::string &content = blobContent(identity, i);
     if (content.empty())
-        statement.bindNull(p);
+        row.bindNull(p);
     else if (field.type == 'M' || field.type == 'E')
-        statement.bindText(p, cp1252::toUtf8(content));
+        row.bindText(p, cp1252::toUtf8(content));
     else
-        statement.bindBlob(p, content);
+        row.bindBlob(p, content);
 }
-
-} // namespace
 
 void MtCursor::insert()
 {
@@ -79,10 +84,8 @@ void MtCursor::insert()
             int p = static_cast<int>(i) + 1;
             if (fields[i].type == 'A')
                 row.bindInt(p, numbers[i]);
-            else if (fields[i].isBlob())
-                bindBlob(row, p, fields[i], blobContent(0, static_cast<int>(i)));
             else
-                row.bindValue(p, mt::fieldValue(schema(), static_cast<int>(i), pending_.data()));
+                bindPending(row, p, static_cast<int>(i), 0);
         }
         row.run();
         rid = sqlite3_last_insert_rowid(file_->db());
@@ -121,11 +124,14 @@ void MtCursor::update()
     const int64_t rid = locked_;
     checkRequired(pending_.data(), rid);
     const auto &fields = schema().fields;
+    // Counters never change, and a blob field changes only when content is
+    // held for it.
+    std::vector<int> assigned;
     std::string assignments;
     for (size_t i = 0; i < fields.size(); ++i) {
-        bool held = blobs_.count({rid, static_cast<int>(i)}) != 0;
-        if (fields[i].type == 'A' || (fields[i].isBlob() && !held))
+        if (fields[i].type == 'A' || (fields[i].isBlob() && !blobs_.count({rid, static_cast<int>(i)})))
             continue;
+        assigned.push_back(static_cast<int>(i));
         assignments += (assignments.empty() ? "" : ", ") + fields[i].column + " = ?" + std::to_string(i + 1);
     }
     if (assignments.empty())
@@ -134,16 +140,8 @@ void MtCursor::update()
         mt::Write write(*file_, this);
         mt::Statement row = file_->statement("UPDATE mt_records SET " + assignments + " WHERE rid = ?" +
                                              std::to_string(fields.size() + 1));
-        for (size_t i = 0; i < fields.size(); ++i) {
-            int p = static_cast<int>(i) + 1;
-            auto held = blobs_.find({rid, static_cast<int>(i)});
-            if (fields[i].type == 'A' || (fields[i].isBlob() && held == blobs_.end()))
-                continue;
-            if (fields[i].isBlob())
-                bindBlob(row, p, fields[i], held->second);
-            else
-                row.bindValue(p, mt::fieldValue(schema(), static_cast<int>(i), pending_.data()));
-        }
+        for (int i : assigned)
+            bindPending(row, i + 1, i, rid);
         row.bindInt(static_cast<int>(fields.size()) + 1, rid);
         row.run();
         if (sqlite3_changes(file_->db()) != 1)
