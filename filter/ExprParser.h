@@ -98,8 +98,6 @@ public:
     // Frees the tree; Root is nil afterwards.
     void ClearRoot() { FRoot.reset(); }
 
-    TDataSet *DataSet() const { return FDataSet; }
-
     // Makes a node with a copy of value, PartialLength -1 and the operands.
     static std::unique_ptr<TExprNode> NewNode(TFilterNodeKind kind, TFilterOperator op,
                                               const TVariant &value,
