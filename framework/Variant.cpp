@@ -262,11 +262,7 @@ const TVariant &TVariant::operator[](size_t index) const
 
 TVariant &TVariant::operator[](size_t index)
 {
-    Items(); // raises for a value that is no array
-    auto &items = std::get<std::vector<TVariant>>(FValue);
-    if (index >= items.size())
-        throw EVariantError(Messages().variantArrayIndex);
-    return items[index];
+    return const_cast<TVariant &>(std::as_const(*this)[index]);
 }
 
 bool TVariant::SameAs(const TVariant &other) const
