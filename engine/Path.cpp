@@ -12,20 +12,19 @@ namespace fs = std::filesystem;
 namespace mt {
 namespace {
 
-// The entry of folder that equals part without regard to ASCII case, or empty.
+// The first entry of folder, in name order, that equals part without regard to
+// ASCII case, or empty.
 std::string findFolded(const fs::path &folder, const std::string &part)
 {
     std::error_code error;
-    std::vector<std::string> matches;
+    std::string first;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
          it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (cp1252::equalFolded(entry, part))
-            matches.push_back(entry);
+        if (cp1252::equalFolded(entry, part) && (first.empty() || entry < first))
+            first = entry;
     }
-    if (matches.empty())
-        return {};
-    return *std::min_element(matches.begin(), matches.end());
+    return first;
 }
 
 } // namespace
