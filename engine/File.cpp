@@ -74,12 +74,11 @@ void checkStorage(sqlite3 *db, const std::string &path, bool full)
             fail("it holds objects a table file never has", MT_OPEN_NOT_TABLE);
         // With a write-ahead log, committed pages may still live in the log.
         Statement mode(db, "PRAGMA journal_mode");
-        if (mode.step() && mode.columnText(0) != "wal") {
-            struct stat st = statOrFail(path);
-            if (queryInt(db, "PRAGMA page_count") * queryInt(db, "PRAGMA page_size") > st.st_size)
-                fail("it is truncated", MT_OPEN_DAMAGED);
-        }
-        if (full || statOrFail(path).st_size <= kQuickCheckLimit) {
+        const struct stat st = statOrFail(path);
+        if (mode.step() && mode.columnText(0) != "wal" &&
+            queryInt(db, "PRAGMA page_count") * queryInt(db, "PRAGMA page_size") > st.st_size)
+            fail("it is truncated", MT_OPEN_DAMAGED);
+        if (full || st.st_size <= kQuickCheckLimit) {
             Statement check(db, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(1)");
             std::string findings;
             while (check.step())
