@@ -7,6 +7,7 @@
 
 #include "engine/Cursor.h"
 #include "engine/Path.h"
+#include "engine/Record.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ int MtInitRecord(MtHandle h, void *buffer)
         c.requireOpen();
         if (!buffer)
             mt::fail("no buffer was given for the record");
-        std::memset(buffer, 0, static_cast<size_t>(c.schema().recordSize));
+        mt::blankImage(c.schema(), static_cast<uint8_t *>(buffer));
         return 0;
     });
 }
