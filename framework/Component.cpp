@@ -17,11 +17,6 @@ bool isIdentifier(std::string_view name)
                        [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
-void erase(std::vector<TComponent *> &list, TComponent *item)
-{
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
 } // namespace
 
 TComponent::TComponent(TComponent *owner)
@@ -38,7 +33,7 @@ TComponent::~TComponent()
     while (!FFreeNotifies.empty()) {
         TComponent *other = FFreeNotifies.back();
         FFreeNotifies.pop_back();
-        erase(other->FFreeNotifies, this);
+        std::erase(other->FFreeNotifies, this);
         other->Notification(this, TOperation::opRemove);
     }
     DestroyComponents();
@@ -90,8 +85,8 @@ void TComponent::RemoveFreeNotification(TComponent *component)
 {
     if (!component)
         return;
-    erase(FFreeNotifies, component);
-    erase(component->FFreeNotifies, this);
+    std::erase(FFreeNotifies, component);
+    std::erase(component->FFreeNotifies, this);
 }
 
 void TComponent::Notification(TComponent *, TOperation) {}
@@ -105,7 +100,7 @@ void TComponent::insertComponent(TComponent *component)
 
 void TComponent::removeComponent(TComponent *component)
 {
-    erase(FComponents, component);
+    std::erase(FComponents, component);
     component->FOwner = nullptr;
     Notification(component, TOperation::opRemove);
 }

@@ -5,7 +5,7 @@
 #include "framework/Messages.h"
 #include "text/Cp1252.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,7 +53,7 @@ void TDataSet::addField(TField *field) {
 }
 
 void TDataSet::removeField(TField *field) {
-    FFields.erase(std::remove(FFields.begin(), FFields.end(), field), FFields.end());
+    std::erase(FFields, field);
     field->FDataSet = nullptr;
 }
 

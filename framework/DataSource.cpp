@@ -23,8 +23,7 @@ void TDataSource::leaveDataSet() {
     if (!FDataSet)
         return;
     TDataSet *old = FDataSet;
-    old->FDataSources.erase(std::remove(old->FDataSources.begin(), old->FDataSources.end(), this),
-                            old->FDataSources.end());
+    std::erase(old->FDataSources, this);
     RemoveFreeNotification(old);
     FDataSet = nullptr;
     old->updateBufferCount();
@@ -117,7 +116,7 @@ void TDataLink::leaveDataSource() {
     if (!FDataSource)
         return;
     TDataSource *old = FDataSource;
-    old->FLinks.erase(std::remove(old->FLinks.begin(), old->FLinks.end(), this), old->FLinks.end());
+    std::erase(old->FLinks, this);
     FDataSource = nullptr;
     if (old->FDataSet)
         old->FDataSet->updateBufferCount();
