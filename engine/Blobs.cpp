@@ -23,7 +23,7 @@ std::string MtCursor::storedBlob(int64_t rid, int field)
     if (!row.step())
         return {};
     std::string_view bytes = row.columnBytes(0);
-    return (f.type == 'M' || f.type == 'E') ? cp1252::fromUtf8(bytes) : std::string(bytes);
+    return f.isMemo() ? cp1252::fromUtf8(bytes) : std::string(bytes);
 }
 
 std::string &MtCursor::pendingBlob(int64_t identity, int field)

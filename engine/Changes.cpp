@@ -44,7 +44,7 @@ void MtCursor::bindPending(mt::Statement &row, int p, int i, int64_t identity)
     const std::string &content = blobContent(identity, i);
     if (content.empty())
         row.bindNull(p);
-    else if (field.type == 'M' || field.type == 'E')
+    else if (field.isMemo())
         row.bindText(p, cp1252::toUtf8(content));
     else
         row.bindBlob(p, content);

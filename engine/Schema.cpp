@@ -13,6 +13,7 @@ void fail(std::string text, int code)
 }
 
 bool Field::isBlob() const { return type == 'L' || type == 'G' || type == 'M' || type == 'E'; }
+bool Field::isMemo() const { return type == 'M' || type == 'E'; }
 bool Field::isText() const { return type == 'S'; }
 bool Field::isInteger() const { return type == 'A' || type == 'B' || type == 'I'; }
 bool Field::isReal() const { return type == 'C' || type == 'D' || type == 'F' || type == 'R'; }

@@ -29,6 +29,7 @@ struct Field {
     int offset = 0;     // offset in the image
 
     bool isBlob() const;
+    bool isMemo() const;     // M, E: blob content kept as text
     bool isText() const;     // S
     bool isInteger() const;  // A, B, I
     bool isReal() const;     // C, D, F, R
