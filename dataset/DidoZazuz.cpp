@@ -131,7 +131,6 @@ void TDidoZazuz::OpenTable()
 
     FFilterBuffer.assign(static_cast<size_t>(FBufferSize), 0);
     check(MtSetFilterCallbacks(FHandle, &EventFilterCallback, this, &ExprFilterCallback, this));
-    FEventFilterOn = static_cast<bool>(OnFilterRecord());
     FFilterPending = true;
 }
 

@@ -210,7 +210,6 @@ private:
     // searches.  The engine calls the two record tests, registered at open,
     // while its filtering is on.
     std::vector<uint8_t> FFilterBuffer;
-    bool FEventFilterOn = false;
     bool FExprFilterOn = false;
     bool FFilterPending = false;
     std::unique_ptr<TExprFilter> FExprFilter;
@@ -257,6 +256,8 @@ private:
     // has shown the same message already.
     void reportFilterFailure(std::exception_ptr error);
 
+    // The handler's record test takes part exactly while a handler is set.
+    bool eventFilterOn() const { return static_cast<bool>(OnFilterRecord()); }
     int32_t readInt32(const uint8_t *at) const;
     int32_t recordNumberOf(TRecordBuffer buffer) const { return readInt32(buffer + FInfoOffset); }
     // The first word of the buffer's bookmark data.

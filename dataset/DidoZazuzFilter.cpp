@@ -74,7 +74,6 @@ void TDidoZazuz::SetFilterOptions(TFilterOptions value)
 
 void TDidoZazuz::SetOnFilterRecord(TFilterRecordEvent value)
 {
-    FEventFilterOn = static_cast<bool>(value);
     if (!Active()) {
         TDataSet::SetOnFilterRecord(std::move(value));
         return;
@@ -84,7 +83,7 @@ void TDidoZazuz::SetOnFilterRecord(TFilterRecordEvent value)
     if (!Filtered())
         return;
     check(MtEnableFilter(FHandle, 0));
-    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    check(MtSelectFilters(FHandle, eventFilterOn(), FExprFilterOn));
     PushFilterKey();
     check(MtEnableFilter(FHandle, 1));
     First();
@@ -108,7 +107,7 @@ void TDidoZazuz::SwitchFilter(bool on)
 {
     FExprFilter->SetActive(on);
     FExprFilterOn = FExprFilter->Active();
-    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    check(MtSelectFilters(FHandle, eventFilterOn(), FExprFilterOn));
     PushFilterKey();
     // On even when no test takes part: every record is then visible.
     check(MtEnableFilter(FHandle, on ? 1 : 0));
@@ -119,10 +118,10 @@ void TDidoZazuz::ApplyEngineFilter()
     FExprFilterOn = FExprFilter->Active();
     if (Filtered())
         check(MtEnableFilter(FHandle, 0));
-    check(MtSelectFilters(FHandle, FEventFilterOn, FExprFilterOn));
+    check(MtSelectFilters(FHandle, eventFilterOn(), FExprFilterOn));
     PushFilterKey();
     // Neither test taking part leaves the engine's filtering off.
-    if (FEventFilterOn || FExprFilterOn)
+    if (eventFilterOn() || FExprFilterOn)
         check(MtEnableFilter(FHandle, 1));
 }
 
@@ -220,7 +219,7 @@ int TDidoZazuz::filterFrame(const void *image, bool expression)
         if (expression) {
             if (FExprFilterOn && FExprFilter->Active())
                 accept = FExprFilter->Evaluate();
-        } else if (FEventFilterOn && OnFilterRecord()) {
+        } else if (OnFilterRecord()) {
             OnFilterRecord()(*this, accept);
         }
     } catch (...) {

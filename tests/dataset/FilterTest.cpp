@@ -110,6 +110,26 @@ TEST_F(FilterTest, HandlerAndExpressionMustBothAccept)
     EXPECT_EQ(walk(*t).size(), 5u);
 }
 
+// A handler change refused by the post of a pending edit leaves the handler
+// in force, also for the record tests of a later filter change.
+TEST_F(FilterTest, RefusedHandlerChangeKeepsTheHandlerTesting)
+{
+    auto t = table();
+    t->SetOnFilterRecord([](TDataSet &ds, bool &accept) { accept = ds.FieldByName("Anzahl").AsInteger() < 3; });
+    t->SetFiltered(true);
+    t->Open();
+    const Names view = walk(*t);
+    t->Edit();
+    t->FieldByName("Zone").SetAsString("Fern");
+    t->BeforePost = [](TDataSet &) { Abort(); };
+    EXPECT_THROW(t->SetOnFilterRecord({}), EAbort);
+    EXPECT_TRUE(static_cast<bool>(t->OnFilterRecord()));
+    t->BeforePost = nullptr;
+    t->Cancel();
+    t->SetFilter("Zone <> 'x'");
+    EXPECT_EQ(walk(*t), view);
+}
+
 // A text stored while closed is parsed at the first fetch; when it does not
 // parse the open fails with the filter language's own message.
 TEST_F(FilterTest, BadStoredTextFailsTheOpenWithTheParsersMessage)
