@@ -99,15 +99,23 @@ void MtCursor::insert()
     bof_ = eof_ = false;
 }
 
-void MtCursor::lock()
+// The current record, for a change through this handle: there must be one,
+// and no other handle may hold its lock.
+int64_t MtCursor::recordToChange(const char *change)
 {
     requireWritable();
     if (!hasCurrent())
-        fail("there is no current record to lock");
+        fail(std::string("there is no current record to ") + change);
     int64_t rid = run_.rids[static_cast<size_t>(cur_)];
     const void *owner = file_->lockOwner(rid);
     if (owner && owner != this)
         fail("record " + std::to_string(rid) + " is locked by another handle");
+    return rid;
+}
+
+void MtCursor::lock()
+{
+    int64_t rid = recordToChange("lock");
     if (locked_ && locked_ != rid)
         fail("this handle already holds the lock on record " + std::to_string(locked_));
     file_->lock(rid, this);
@@ -170,13 +178,7 @@ void MtCursor::cancel()
 
 void MtCursor::remove()
 {
-    requireWritable();
-    if (!hasCurrent())
-        fail("there is no current record to delete");
-    int64_t rid = run_.rids[static_cast<size_t>(cur_)];
-    const void *owner = file_->lockOwner(rid);
-    if (owner && owner != this)
-        fail("record " + std::to_string(rid) + " is locked by another handle");
+    int64_t rid = recordToChange("delete");
     // A remembered filtered count loses the record if the filter shows it.
     bool keepCount = filteredCount_.valid && filterActive();
     bool counted = keepCount && accepts(currentImage());

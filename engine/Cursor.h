@@ -117,6 +117,7 @@ private:
     const uint8_t *currentImage() const;
     void afterDelete();
     void checkRequired(const uint8_t *image, int64_t rid);
+    int64_t recordToChange(const char *change);
     void bindPending(mt::Statement &row, int p, int i, int64_t identity);
     void dropBlobs(int64_t identity);
     std::string &pendingBlob(int64_t identity, int field);
