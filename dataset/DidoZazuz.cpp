@@ -77,7 +77,7 @@ void TDidoZazuz::SetIndexName(const std::string &value)
     }
     CheckActive();
     CheckBrowseMode();
-    TNavigation step(*this);
+    TCommand step(*this);
     int number = MtFindIndex(FHandle, value.c_str());
     if (number < 0)
         throw EDatabaseError("Index name " + value + " not found.");
@@ -222,11 +222,6 @@ void TDidoZazuz::ClearCalculated(TRecordBuffer buffer)
     std::memset(buffer + FCalcOffset, 0, static_cast<size_t>(FInfoOffset - FCalcOffset));
 }
 
-int TDidoZazuz::EngineRecordSize()
-{
-    return check(MtRecordSize(FHandle));
-}
-
 int32_t TDidoZazuz::readInt32(const uint8_t *at) const
 {
     int32_t value;
@@ -238,7 +233,7 @@ int32_t TDidoZazuz::readInt32(const uint8_t *at) const
 
 TGetResult TDidoZazuz::FetchRecord(TRecordBuffer buffer, TGetMode mode)
 {
-    TNavigation step(*this);
+    TCommand step(*this);
     try {
         if (FFilterPending)
             ApplyPendingFilter();
@@ -285,7 +280,7 @@ void TDidoZazuz::MoveToStart()
 {
     if (State() == dsInsert)
         return;
-    TNavigation step(*this);
+    TCommand step(*this);
     check(MtFirst(FHandle));
     FEdge = edgeStart;
 }
@@ -294,14 +289,14 @@ void TDidoZazuz::MoveToEnd()
 {
     if (State() == dsInsert)
         return;
-    TNavigation step(*this);
+    TCommand step(*this);
     check(MtLast(FHandle));
     FEdge = edgeEnd;
 }
 
 void TDidoZazuz::PositionOnRecord(TRecordBuffer buffer)
 {
-    TNavigation step(*this);
+    TCommand step(*this);
     // By position, not by number alone: a record another table deleted since
     // it was fetched leaves the engine at its place, so the window's moves
     // and refetches go on from there.
@@ -335,7 +330,7 @@ void TDidoZazuz::SetRecordNumber(int value)
 int TDidoZazuz::CountRecords()
 {
     // With filtering on the engine tests every record for the count.
-    TNavigation step(*this);
+    TCommand step(*this);
     return check(MtRecordCount(FHandle));
 }
 

@@ -130,7 +130,6 @@ protected:
     TBookmarkFlag ReadBookmarkFlag(TRecordBuffer buffer) override;
     void WriteBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
     TGetResult FetchRecord(TRecordBuffer buffer, TGetMode mode) override;
-    int EngineRecordSize() override;
     void StoreNewRecord(TRecordBuffer buffer, bool append) override;
     void CloseTable() override;
     void DeleteCurrentRecord() override;
@@ -220,19 +219,6 @@ private:
     // outermost one running.
     std::vector<std::string> FShownFilterMessages;
     int FNavigationDepth = 0;
-
-    // Marks one navigation step; the outermost step or command starts with
-    // no message shown.
-    class TNavigation {
-    public:
-        explicit TNavigation(TDidoZazuz &table) : FTable(table) { FTable.NavigationBegins(); }
-        ~TNavigation() { FTable.NavigationEnds(); }
-        TNavigation(const TNavigation &) = delete;
-        TNavigation &operator=(const TNavigation &) = delete;
-
-    private:
-        TDidoZazuz &FTable;
-    };
 
     // Answers result, or raises the engine's error when it is negative.
     int check(int result) const;

@@ -32,7 +32,7 @@ bool TDidoZazuz::KeySearch(const std::string &keyFields, const TVariant &keyValu
         numbers.push_back(field->FieldNo() - 1);
     }
 
-    TNavigation step(*this);
+    TCommand step(*this);
     const TDataSetState previous = SetTempState(dsFilter);
     try {
         BlankRecord(FFilterBuffer.data());
@@ -115,7 +115,7 @@ bool TDidoZazuz::FindFiltered(bool restart, bool forward)
     UpdateCursorPos();
     CursorPosChanged();
 
-    TNavigation step(*this);
+    TCommand step(*this);
     const bool borrowed = !Filtered();
     if (borrowed) {
         // The filter takes part for this search only, as the expression and

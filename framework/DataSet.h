@@ -259,7 +259,6 @@ protected:
     virtual TBookmarkFlag ReadBookmarkFlag(TRecordBuffer buffer) = 0;
     virtual void WriteBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) = 0;
     virtual TGetResult FetchRecord(TRecordBuffer buffer, TGetMode mode) = 0;
-    virtual int EngineRecordSize() = 0;
     virtual void StoreNewRecord(TRecordBuffer buffer, bool append) = 0;
     virtual void CloseTable() = 0;
     virtual void DeleteCurrentRecord() = 0;
@@ -308,8 +307,8 @@ protected:
     void SetFound(bool value) { FFound = value; }
     void SetState(TDataSetState state);
 
-private:
-    // Brackets one command for NavigationBegins/NavigationEnds.
+    // Brackets one command, or one step of a concrete dataset, for
+    // NavigationBegins/NavigationEnds.
     class TCommand {
     public:
         explicit TCommand(TDataSet &dataSet) : FDataSet(dataSet) { FDataSet.NavigationBegins(); }
@@ -320,6 +319,8 @@ private:
     private:
         TDataSet &FDataSet;
     };
+
+private:
 
     friend class TField;
     friend class TBlobField;

@@ -83,7 +83,6 @@ protected:
     TBookmarkFlag ReadBookmarkFlag(TRecordBuffer buffer) override;
     void WriteBookmarkFlag(TRecordBuffer buffer, TBookmarkFlag flag) override;
     TGetResult FetchRecord(TRecordBuffer buffer, TGetMode mode) override;
-    int EngineRecordSize() override { return FImageSize; }
     void StoreNewRecord(TRecordBuffer buffer, bool append) override;
     void CloseTable() override;
     void DeleteCurrentRecord() override;
