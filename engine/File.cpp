@@ -35,10 +35,10 @@ struct stat statOrFail(const std::string &path)
     return st;
 }
 
-int openFlags(const std::string &path, bool &canWrite)
+// Read and write where this user may write the file, else read only.
+int openFlags(const std::string &path)
 {
-    canWrite = ::access(path.c_str(), W_OK) == 0;
-    return canWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    return ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
 }
 
 sqlite3 *openConnection(const std::string &path, int flags)
@@ -174,7 +174,8 @@ void File::open(bool writer)
     lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (lockFd_ < 0)
         fail(std::string("the file cannot be read: ") + std::strerror(errno));
-    int flags = openFlags(path_, canWrite_);
+    int flags = openFlags(path_);
+    canWrite_ = flags == SQLITE_OPEN_READWRITE;
     // A file another program writes is refused before any reading.
     if (writer)
         lockForWriting();
@@ -324,8 +325,7 @@ void createFile(const std::string &path, const Schema &schema)
 void checkFile(const std::string &path)
 {
     statOrFail(path);
-    bool canWrite = false;
-    sqlite3 *db = openConnection(path, openFlags(path, canWrite));
+    sqlite3 *db = openConnection(path, openFlags(path));
     try {
         Schema schema = Schema::load(db);
         checkStorage(db, path, true);
