@@ -88,16 +88,7 @@ TVariant TDidoZazuz::LookupValues(const std::string &keyFields, const TVariant &
     CalculateFields(match);
     const TDataSetState previous = SetTempState(dsCalcFields);
     try {
-        const std::vector<TField *> fields = FieldList(resultFields);
-        TVariant result;
-        if (fields.size() == 1) {
-            result = fields[0]->AsVariant();
-        } else {
-            std::vector<TVariant> values;
-            for (const TField *field : fields)
-                values.push_back(field->AsVariant());
-            result = TVariant(std::move(values));
-        }
+        TVariant result = FieldValues(resultFields);
         RestoreState(previous);
         return result;
     } catch (...) {

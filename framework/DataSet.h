@@ -160,6 +160,9 @@ public:
     // The fields of a list of names separated by ";", each trimmed of blanks
     // and found as FieldByName finds it.
     std::vector<TField *> FieldList(const std::string &names) const;
+    // The values of the named fields in the current state: one name gives its
+    // field's value, several an array of their values in list order.
+    TVariant FieldValues(const std::string &names) const;
     TFieldDefs &FieldDefs() { return FFieldDefs; }
     const TFieldDefs &FieldDefs() const { return FFieldDefs; }
     bool DefaultFields() const { return FDefaultFields; }

@@ -33,6 +33,16 @@ std::vector<TField *> TDataSet::FieldList(const std::string &names) const {
     return fields;
 }
 
+TVariant TDataSet::FieldValues(const std::string &names) const {
+    const std::vector<TField *> fields = FieldList(names);
+    if (fields.size() == 1)
+        return fields[0]->AsVariant();
+    std::vector<TVariant> values;
+    for (const TField *field : fields)
+        values.push_back(field->AsVariant());
+    return TVariant(std::move(values));
+}
+
 TField *TDataSet::FindField(std::string_view name) const {
     for (TField *field : FFields)
         if (cp1252::equalFolded(field->FieldName(), name))
@@ -165,17 +175,8 @@ void TDataSet::computeLookupField(TField &field) {
     TDataSet *lookup = field.LookupDataSet();
     TVariant result = TVariant::Null();
     if (lookup && lookup->Active()) {
-        const std::vector<TField *> keyFields = FieldList(field.KeyFields());
-        TVariant keys;
-        if (keyFields.size() == 1) {
-            keys = keyFields[0]->AsVariant();
-        } else {
-            std::vector<TVariant> items;
-            for (const TField *key : keyFields)
-                items.push_back(key->AsVariant());
-            keys = TVariant(std::move(items));
-        }
-        result = lookup->LookupValues(field.LookupKeyFields(), keys, field.LookupResultField());
+        result = lookup->LookupValues(field.LookupKeyFields(), FieldValues(field.KeyFields()),
+                                      field.LookupResultField());
     }
     if (result.IsNull() || result.IsEmpty())
         field.Clear();

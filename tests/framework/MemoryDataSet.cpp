@@ -598,16 +598,15 @@ TVariant MemoryDataSet::LookupValues(const std::string &keyFields, const TVarian
                 static_cast<size_t>(FImageSize));
     CalculateFields(FFilterBuffer.data());
     const TDataSetState old = SetTempState(dsFilter);
-    std::vector<TVariant> values;
+    TVariant values;
     try {
-        for (TField *field : FieldList(resultFields))
-            values.push_back(field->AsVariant());
+        values = FieldValues(resultFields);
     } catch (...) {
         RestoreState(old);
         throw;
     }
     RestoreState(old);
-    return values.size() == 1 ? values[0] : TVariant(std::move(values));
+    return values;
 }
 
 std::unique_ptr<TStream> MemoryDataSet::NewBlobStream(TField &field, TBlobOpenMode mode) {
