@@ -50,6 +50,12 @@ sqlite3 *openConnection(const std::string &path, int flags)
         sqlite3_close_v2(db);
         fail("it cannot be opened: " + text);
     }
+    try {
+        addFoldedCollation(db);
+    } catch (const SqlError &e) {
+        sqlite3_close_v2(db);
+        fail("it cannot be opened: " + e.text);
+    }
     sqlite3_busy_timeout(db, 10000);
     sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // A table file comes from outside; its schema must not run code of its own.

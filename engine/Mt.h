@@ -219,7 +219,7 @@ int MtDelete(MtHandle h);
 
 /* (33) Name of the active index into out (empty: the file's own order). */
 int MtGetIndexName(char out[MT_NAME_BUFFER], MtHandle h);
-/* (34) Number of the named index (names compared without regard to ASCII
+/* (34) Number of the named index (names compared without regard to letter
  * case); the empty name answers MT_NATURAL_ORDER; negative: no such index. */
 int MtFindIndex(MtHandle h, const char *name);
 /* (35) Makes index number the order of all further moves.  The current
@@ -231,8 +231,9 @@ int MtPrepareKey(MtHandle h, const int32_t *fields, int32_t count,
 /* (49) Searches the first record, in the active order, whose key fields
  * equal those of keyImage (a record image; a null field matches null).
  * partialLength > 0 compares only that many leading characters of the last
- * key field (a text field).  caseInsensitive folds ASCII letters.  With move
- * set the match becomes current; without, its image is copied into keyImage
+ * key field (a text field).  caseInsensitive folds every letter of
+ * Windows-1252 (text/Cp1252.h says which).  With move set the match
+ * becomes current; without, its image is copied into keyImage
  * and the handle's position is left alone.  With filtering on only records
  * the enabled callbacks accept match.  1 found, 0 not found, < 0 failure. */
 int MtSearchKey(MtHandle h, const int32_t *fields, int32_t count,

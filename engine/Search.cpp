@@ -38,7 +38,7 @@ bool MtCursor::searchKey(const int32_t *fields, int32_t count, uint8_t *keyImage
         const mt::Field &field = keyField(fields[i], "search key");
         mt::Value v = mt::fieldValue(schema(), fields[i], keyImage);
         const std::string &column = field.column;
-        std::string collate = caseInsensitive && field.isText() ? " COLLATE NOCASE" : "";
+        std::string collate = caseInsensitive && field.isText() ? std::string(" COLLATE ") + mt::kFoldedCollation : "";
         where += where.empty() ? "" : " AND ";
         if (v.kind == mt::Value::Null) {
             where += column + " IS NULL";

@@ -2,7 +2,27 @@
 
 #include <sqlite3.h>
 
+#include "text/Cp1252.h"
+
 namespace mt {
+
+namespace {
+
+int compareFoldedUtf8(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    return cp1252::compareFolded(
+        cp1252::fromUtf8(std::string_view(static_cast<const char *>(a), static_cast<size_t>(lengthA))),
+        cp1252::fromUtf8(std::string_view(static_cast<const char *>(b), static_cast<size_t>(lengthB))));
+}
+
+} // namespace
+
+void addFoldedCollation(sqlite3 *db)
+{
+    int rc = sqlite3_create_collation_v2(db, kFoldedCollation, SQLITE_UTF8, nullptr, compareFoldedUtf8, nullptr);
+    if (rc != SQLITE_OK)
+        throwSql(db, rc);
+}
 
 void throwSql(sqlite3 *db, int rc)
 {

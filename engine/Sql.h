@@ -57,6 +57,14 @@ private:
     bool *inUse_ = nullptr; // set for a borrowed statement
 };
 
+// The collation that compares texts of the file without regard to letter
+// case, as the program means it: both sides are taken as Windows-1252 and
+// every letter of it is folded (the built-in NOCASE folds A to Z only).
+// Only queries name it; no stored index or table does, so the file stays
+// readable without it.
+inline constexpr const char *kFoldedCollation = "MT_FOLDED";
+void addFoldedCollation(sqlite3 *db);
+
 void execute(sqlite3 *db, const std::string &sql);
 int64_t queryInt(sqlite3 *db, const std::string &sql);
 [[noreturn]] void throwSql(sqlite3 *db, int rc);

@@ -22,8 +22,15 @@ size_t fromUtf8(std::string_view utf8, char *out, size_t capacity);
 // True when text is well-formed UTF-8.
 bool isUtf8(std::string_view text);
 
-// ASCII-only letter folding, the rule for "without regard to letter case".
+// Letter folding, the rule for "without regard to letter case": every
+// capital letter of Windows-1252 becomes its small letter (A-Z, the accented
+// capitals 0xC0-0xDE except the multiplication sign, S and Z with caron, the
+// ligature OE, Y with diaeresis).  Sharp s has no capital here and stays
+// itself; everything else is not a letter and stays as it is.
 char foldCase(char c);
 bool equalFolded(std::string_view a, std::string_view b);
+// Orders two texts as their folded bytes, unsigned: equal exactly when
+// equalFolded says so.
+int compareFolded(std::string_view a, std::string_view b);
 
 } // namespace cp1252

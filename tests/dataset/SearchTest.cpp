@@ -78,6 +78,31 @@ TEST_F(SearchTest, LocateFindsTheFirstMatchWithItsOptions)
     }
 }
 
+TEST_F(SearchTest, LocateIgnoresTheCaseOfGermanLetters)
+{
+    auto t = opened();
+    for (const char *name : {"Übersee Tel", "ärger Netz", "Straße"}) {
+        t->Append();
+        t->FieldByName("Firma").SetAsString(w(name));
+        t->Post();
+    }
+    const std::vector<LocateCase> cases = {
+        {"Firma", w("über"), ksPartialKey | ksCaseInsensitive, "Übersee Tel"},
+        {"Firma", w("ÜBERSEE TEL"), ksCaseInsensitive, "Übersee Tel"},
+        {"Firma", w("Ärger netz"), ksCaseInsensitive, "ärger Netz"},
+        {"Firma", w("Ärger netz"), 0, nullptr},              // letter case counts without the option
+        {"Firma", w("uber"), ksPartialKey | ksCaseInsensitive, nullptr}, // Ü is not U
+        {"Firma", w("STRASSE"), ksCaseInsensitive, nullptr},  // ß is not ss
+        {"Firma", w("STRAßE"), ksCaseInsensitive, "Straße"},
+    };
+    for (const LocateCase &c : cases) {
+        SCOPED_TRACE(c.found ? std::string("finds ") + c.found : std::string("finds nothing"));
+        t->First();
+        EXPECT_EQ(t->LocateKey(c.fields, c.values, c.options), c.found != nullptr);
+        EXPECT_EQ(firma(*t), c.found ? w(c.found) : "Delta");
+    }
+}
+
 TEST_F(SearchTest, LocateFollowsTheActiveIndex)
 {
     auto t = opened();

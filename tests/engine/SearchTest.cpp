@@ -19,6 +19,9 @@ const std::vector<std::vector<Value>> kRows = {
     {"Tele2", "City", 0.05},
     {"M\xFCller & S\xF6hne", "Fern", 0.3},  // Müller & Söhne
     {"Telekom", "Region", null},
+    {"\xDC" "bersee Tel", "Fern", 0.4},                 // Übersee Tel
+    {"\x8A" "koda \x8C" "uvre \x9F" "psilon", "City", 0.5}, // Škoda Œuvre Ÿpsilon
+    {"Stra\xDF" "e", "Fern", 0.6},                      // Straße
 };
 
 struct SearchCase {
@@ -60,7 +63,12 @@ const SearchCase kSearches[] = {
     {"number", 0, {fPreis}, {0.12}, 0, false, 0},
     {"number in index order", iPreis, {fPreis}, {0.12}, 0, false, 0},
     {"null number", iPreis, {fPreis}, {null}, 0, false, 6},
-    {"umlauts do not fold", 0, {fFirma}, {"M\xDCLLER & S\xD6HNE"}, 0, true, -1},
+    {"umlauts fold", 0, {fFirma}, {"M\xDCLLER & S\xD6HNE"}, 0, true, 5},
+    {"umlauts count without folding", 0, {fFirma}, {"M\xDCLLER & S\xD6HNE"}, 0, false, -1},
+    {"partial over a capital umlaut", 0, {fFirma}, {"\xFC" "ber"}, 4, true, 7},
+    {"caron, ligature and Y with diaeresis fold", 0, {fFirma}, {"\x9A" "KODA \x9C" "UVRE \xFF" "PSILON"}, 0, true, 8},
+    {"sharp s is not ss", 0, {fFirma}, {"STRASSE"}, 0, true, -1},
+    {"sharp s matches itself", 0, {fFirma}, {"STRA\xDF" "E"}, 0, true, 9},
     {"ASCII letters beside umlauts fold", 0, {fFirma}, {"m\xFCLLER & s\xF6HNE"}, 0, true, 5},
     {"missing", 0, {fFirma}, {"Nobody"}, 0, true, -1},
 };

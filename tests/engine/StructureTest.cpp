@@ -189,7 +189,8 @@ TEST(Structure, Windows1252NamesRoundTrip)
     EXPECT_EQ(std::string(name), size);
     EXPECT_EQ(MtFindIndex(t, index.c_str()), 1);
     EXPECT_EQ(MtFindIndex(t, "\xDC" "BER\x89iX"), 1) << "ASCII letters fold";
-    EXPECT_LT(MtFindIndex(t, "\xFC" "ber\x89Ix"), 0) << "other letters do not";
+    EXPECT_EQ(MtFindIndex(t, "\xFC" "ber\x89Ix"), 1) << "umlauts fold";
+    EXPECT_LT(MtFindIndex(t, "Uber\x89Ix"), 0) << "an umlaut is not its base letter";
     ASSERT_GE(MtSetIndex(t, 1), 0);
     ASSERT_GE(MtGetIndexName(name, t), 0);
     EXPECT_EQ(std::string(name), index);

@@ -3,12 +3,14 @@
 // calculated and lookup fields.
 #include "tests/framework/MemoryDataSet.h"
 #include "tests/support/Raises.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::messageOf;
+using testsupport::w;
 
 void addTariffColumns(MemoryDataSet &table) {
     table.AddColumn("Tarif", ftCurrency);
@@ -38,6 +40,18 @@ TEST(FieldBinding, FieldsMadeFromTheDefinitionsHaveTheirClassNumberAndSize) {
               "MTbTarife: Das Feld 'Preis' wurde nicht gefunden");
     table.Close();
     EXPECT_EQ(table.FieldCount(), 0);
+}
+
+TEST(FieldBinding, NamesFoldEveryLetterOfTheirCharacterSet) {
+    MemoryDataSet table;
+    table.AddColumn(w("Größe"), ftInteger);
+    table.AddColumn(w("Œuvre"), ftInteger);
+    table.Open();
+    EXPECT_EQ(table.FindField(w("GRÖßE")), &table.Fields(0));
+    EXPECT_EQ(table.FindField(w("größe")), &table.Fields(0));
+    EXPECT_EQ(table.FindField(w("GROSSE")), nullptr) << "sharp s is not ss";
+    EXPECT_EQ(table.FindField(w("GROßE")), nullptr) << "an umlaut is not its base letter";
+    EXPECT_EQ(table.FindField(w("œUVRE")), &table.Fields(1));
 }
 
 TEST(FieldBinding, PersistentFieldsTakeTheNumberOfTheirDefinition) {
