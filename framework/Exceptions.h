@@ -36,6 +36,12 @@ public:
     using Exception::Exception;
 };
 
+// A profile (INI) file that cannot be written.
+class EIniFileException : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The silent abort.  Its message is there for whoever catches it on purpose;
 // the application object does not show it.
 class EAbort : public Exception {

@@ -25,6 +25,8 @@ MessageTable buildTable()
     m.operationAborted = t("Operation abgebrochen");
     m.unknownError = t("Unbekannter Fehler");
 
+    m.iniFileWriteError = t("nach %s kann nicht geschrieben werden");
+
     m.duplicateComponentName = t("Eine Komponente mit der Bezeichnung %s existiert bereits");
     m.invalidComponentName = t("'%s' ist kein gültiger Komponentenname");
 

@@ -29,6 +29,9 @@ struct MessageTable {
     std::string operationAborted;
     std::string unknownError;
 
+    // Profile (INI) files (EIniFileException).
+    std::string iniFileWriteError; // %s: the file's path
+
     // Components.
     std::string duplicateComponentName; // %s: the name
     std::string invalidComponentName;   // %s: the name

@@ -1,0 +1,140 @@
+#include "platform/Profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Texts are converted here, at the edge; the library keeps bytes as they are.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "text/Cp1252.h"
+
+namespace platform {
+namespace {
+
+// The bytes of a regular file; nullopt when it is missing or cannot be read.
+std::optional<std::string> readAll(const std::string &file)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.emplace();
+        char chunk[8192];
+        for (;;) {
+            ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                bytes.reset();
+            if (n <= 0)
+                break;
+            bytes->append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Loads file into ini, its texts as UTF-8.  False when the file is missing or
+// unreadable; ini is then empty.
+bool load(CSimpleIniA &ini, const std::string &file)
+{
+    ini.SetMultiKey(true);
+    ini.SetUnicode(true);
+    std::optional<std::string> bytes = readAll(file);
+    if (!bytes)
+        return false;
+    if (!cp1252::isUtf8(*bytes))
+        *bytes = cp1252::toUtf8(*bytes);
+    return ini.LoadData(*bytes) >= 0;
+}
+
+std::string utf8(const std::string &text) { return cp1252::toUtf8(text); }
+
+// Writes bytes to a temporary file beside file, flushes it to disk and puts it
+// in file's place.  False, with nothing changed, when any step fails.
+bool replaceFile(const std::string &file, const std::string &bytes)
+{
+    std::string temporary = file + ".XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (size_t written = 0; ok && written < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+} // namespace
+
+std::string GetPrivateProfileString(const std::string &section, const std::string &key,
+                                    const std::string &def, const std::string &file)
+{
+    CSimpleIniA ini;
+    if (!load(ini, file))
+        return def;
+    const char *value = ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
+    if (!value)
+        return def;
+    std::string text = cp1252::fromUtf8(value);
+    if (text.size() > kProfileValueLimit)
+        text.resize(kProfileValueLimit);
+    return text;
+}
+
+std::vector<std::string> GetPrivateProfileKeys(const std::string &section, const std::string &file)
+{
+    CSimpleIniA ini;
+    std::vector<std::string> keys;
+    CSimpleIniA::TNamesDepend entries;
+    if (!load(ini, file) || !ini.GetAllKeys(utf8(section).c_str(), entries))
+        return keys;
+    entries.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto &entry : entries) {
+        std::string key = cp1252::fromUtf8(entry.pItem);
+        const bool seen = std::any_of(keys.begin(), keys.end(),
+                                      [&](const std::string &k) { return cp1252::equalFolded(k, key); });
+        if (!seen)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+bool WritePrivateProfileString(const std::string &section, const std::optional<std::string> &key,
+                               const std::optional<std::string> &value, const std::string &file)
+{
+    CSimpleIniA ini;
+    if (!load(ini, file) && ::access(file.c_str(), F_OK) == 0)
+        return false; // there, but unreadable: writing would lose what it holds
+    const std::string name = utf8(section);
+    if (!key || !value) {
+        // Removing what is not there changes nothing, and makes no file.
+        if (!ini.Delete(name.c_str(), key ? utf8(*key).c_str() : nullptr))
+            return true;
+    } else if (ini.SetValue(name.c_str(), utf8(*key).c_str(), utf8(*value).c_str(), nullptr, true) < 0) {
+        return false;
+    }
+    ini.SetSpaces(false); // key=value, as the settings files have always been written
+    std::string bytes;
+    return ini.Save(bytes) >= 0 && replaceFile(file, bytes);
+}
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#include "widgets/HistComboBox.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include <filesystem>
+
+#include "framework/Application.h"
+#include "framework/ui/QtText.h"
+#include "platform/Executable.h"
+#include "text/Cp1252.h"
+#include "widgets/IniFile.h"
+
+THistComboBox::THistComboBox(QWidget *parent) : QComboBox(parent) {}
+
+THistComboBox::~THistComboBox()
+{
+    try {
+        SaveHistory();
+    } catch (...) {
+        Application.HandleException();
+    }
+}
+
+void THistComboBox::Loaded()
+{
+    LoadHistory();
+    ShowHistory();
+}
+
+std::string THistComboBox::Text() const { return fromQString(currentText()); }
+
+void THistComboBox::focusOutEvent(QFocusEvent *event)
+{
+    QComboBox::focusOutEvent(event);
+    // Only a move to another control leaves the box; its own list opening or
+    // another window taking over does not.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (FHistory.Add(Text(), FMaxItem))
+        ShowHistory();
+}
+
+std::string THistComboBox::iniPath() const
+{
+    return (std::filesystem::path(platform::ExecutableFolder()) / cp1252::toUtf8(FIniFilename)).string();
+}
+
+void THistComboBox::LoadHistory()
+{
+    if (!hasFile())
+        return;
+    FHistory.Load(TIniFile(iniPath()), FIniSection);
+}
+
+void THistComboBox::SaveHistory()
+{
+    if (!hasFile())
+        return;
+    TIniFile ini(iniPath());
+    FHistory.Save(ini, FIniSection);
+}
+
+// The items become the list; the text typed into an editable box stays, and
+// a pick-only box keeps the entry it showed.
+void THistComboBox::ShowHistory()
+{
+    const QString text = currentText();
+    clear();
+    for (const std::string &item : FHistory.Items())
+        addItem(toQString(item));
+    if (isEditable())
+        setEditText(text);
+    else
+        setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
