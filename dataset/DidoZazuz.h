@@ -225,6 +225,8 @@ private:
     // Raises "Datensatz nicht gefunden" when the engine does not stand on
     // buffer's record (another table deleted it since it was fetched).
     void CheckStillCurrent(TRecordBuffer buffer);
+    // Gives a looked-up record's image in buffer the record's identity.
+    void takeIdentityFromImage(TRecordBuffer buffer);
     void ApplyFieldAttributes();
     void ApplyPendingFilter();
     // Prepares the expression (on) or drops it (off) and turns the engine's

@@ -3,6 +3,8 @@
 // and brings its window into line afterwards.
 #include "dataset/DidoZazuz.h"
 
+#include <cstring>
+
 namespace {
 
 // Assigns one key value: null clears the field, so that the engine is asked
@@ -85,6 +87,7 @@ TVariant TDidoZazuz::LookupValues(const std::string &keyFields, const TVariant &
     // The match's image is in the filter buffer; its lookup and calculated
     // fields are computed there, and every result is read from there.
     TRecordBuffer match = FFilterBuffer.data();
+    takeIdentityFromImage(match);
     CalculateFields(match);
     const TDataSetState previous = SetTempState(dsCalcFields);
     try {
@@ -94,6 +97,29 @@ TVariant TDidoZazuz::LookupValues(const std::string &keyFields, const TVariant &
     } catch (...) {
         RestoreState(previous);
         throw;
+    }
+}
+
+// The engine copies a looked-up record's image, not its identity: the key
+// buffer still reads as a record being inserted, whose blobs are the new
+// record's.  A blob field with content holds the record's identity in its
+// reference, and the buffer takes it as its record number and bookmark data,
+// so its blob streams open the match's content.  Without such a field every
+// blob of the match is empty, as the new record's are.
+void TDidoZazuz::takeIdentityFromImage(TRecordBuffer buffer)
+{
+    for (size_t i = 0; i < FEngineFields.size(); ++i) {
+        const TEngineField &field = FEngineFields[i];
+        const bool blob = field.type == 'L' || field.type == 'G' || field.type == 'M' || field.type == 'E';
+        if (!blob || buffer[i] == 0)
+            continue;
+        const int32_t identity = readInt32(buffer + field.offset);
+        if (identity <= 0)
+            continue;
+        std::memcpy(buffer + FInfoOffset, &identity, sizeof identity);
+        const int32_t bookmark[2] = {identity, identity};
+        WriteBookmarkData(buffer, bookmark);
+        return;
     }
 }
 

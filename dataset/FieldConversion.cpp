@@ -2,6 +2,7 @@
 
 #include "dataset/Exceptions.h"
 #include "framework/Convert.h"
+#include "framework/Format.h"
 #include "framework/Messages.h"
 #include "text/Cp1252.h"
 
@@ -36,7 +37,7 @@ void StoredDateTimeToField(double stored, TFieldType type, void *target)
 {
     TTimeStamp stamp;
     if (!TryDateTimeToTimeStamp(stored, stamp))
-        throw EConvertError(FormatMessage(Messages().invalidDateTime, {std::to_string(stored)}));
+        throw EConvertError(FormatMessage(Messages().invalidDateTime, {FloatToStr(stored)}));
     if (type == ftDate)
         std::memcpy(target, &stamp.Date, sizeof stamp.Date);
     else if (type == ftTime)
@@ -94,7 +95,11 @@ void ConvertDefaultText(std::string_view text, char letter, int engineSize, uint
         size_t dollar = amount.find('$');
         if (dollar != std::string::npos)
             amount.erase(dollar, 1);
-        put(value, StrToFloat(amount));
+        const double number = StrToFloat(amount);
+        // Refused as the currency field refuses it: stored, it could never
+        // be read back as a value.
+        Currency::FromDouble(number);
+        put(value, number);
         break;
     }
     case 'D':

@@ -27,8 +27,9 @@ double FieldToStoredDateTime(TFieldType type, const void *source);
 // Converts a field's default text into the record image: *notNull and the
 // value at value (engineSize bytes) for a field of type letter.  An empty
 // text leaves the field null.  A bad boolean text or a letter without a
-// conversion raises EMTBError; a number or date that does not convert raises
-// EConvertError (local settings of FormatSettings).  On any failure *notNull
+// conversion raises EMTBError; a number or date that does not convert, or a
+// currency beyond its range, raises EConvertError (local settings of
+// FormatSettings).  On any failure *notNull
 // stays 0.
 void ConvertDefaultText(std::string_view text, char letter, int engineSize, uint8_t *notNull,
                         uint8_t *value);

@@ -1,6 +1,7 @@
 #include "framework/Convert.h"
 
 #include "framework/Exceptions.h"
+#include "framework/Format.h"
 #include "framework/Messages.h"
 #include "text/Cp1252.h"
 
@@ -290,10 +291,9 @@ Currency Currency::FromDouble(double amount)
             decimalToCurrency(d, result))
             return result;
     }
-    char text[64];
-    auto written = std::to_chars(text, text + sizeof text, amount);
-    throw EConvertError(FormatMessage(Messages().currencyOverflow,
-                                      {std::string_view(text, static_cast<size_t>(written.ptr - text))}));
+    // The number as the user's settings write it, as every message of the
+    // conversions shows it.
+    throw EConvertError(FormatMessage(Messages().currencyOverflow, {FloatToStr(amount)}));
 }
 
 // ---- Calendar ---------------------------------------------------------------

@@ -390,6 +390,7 @@ private:
     void endInsertAppend();
     void checkRequiredFields();
     void checkOperation(const std::function<void()> &step, const TDataSetErrorEvent &onError);
+    void dropChange();
     void backToBrowse();
     void freeFieldBuffers();
     void storeNewRecord(const std::vector<TVariant> &values, bool append);

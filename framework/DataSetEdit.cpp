@@ -57,9 +57,8 @@ void TDataSet::endInsertAppend() {
         // The new record is dropped, with whatever the handler already handed
         // the storage (a memo's content), and the window shows what the
         // storage has.
+        dropChange();
         try {
-            UpdateCursorPos();
-            CancelChange();
             backToBrowse();
         } catch (...) {
             SetState(dsBrowse);
@@ -132,7 +131,15 @@ void TDataSet::Edit() {
     checkCanModify();
     run(BeforeEdit);
     checkOperation([this] { LockForEdit(); }, OnEditError);
-    CalculateFields(ActiveBuffer());
+    try {
+        CalculateFields(ActiveBuffer());
+    } catch (...) {
+        // The record stays in browse state, where nothing would ever cancel
+        // the lock just taken: it goes now, or no table could edit the record
+        // again.
+        dropChange();
+        throw;
+    }
     SetState(dsEdit);
     DataEvent(deRecordChange);
     run(AfterEdit);
@@ -251,6 +258,18 @@ void TDataSet::checkOperation(const std::function<void()> &step, const TDataSetE
             if (action == daAbort)
                 Abort();
         }
+    }
+}
+
+// Drops the change of the active record in the storage (an edit's lock, what
+// a new record already handed it) on the way out of a command that failed.
+// The failure that led here is the one to report, so one of the drop itself
+// is not raised over it.
+void TDataSet::dropChange() {
+    try {
+        UpdateCursorPos();
+        CancelChange();
+    } catch (...) {
     }
 }
 

@@ -249,7 +249,7 @@ double TFloatField::AsFloat() const {
 
 void TFloatField::SetAsFloat(double value) {
     if (!std::isfinite(value))
-        throw EConvertError(FormatMessage(Messages().invalidFloat, {std::to_string(value)}));
+        throw EConvertError(FormatMessage(Messages().invalidFloat, {FloatToStr(value)}));
     if ((FMinValue != 0 || FMaxValue != 0) && (value < FMinValue || value > FMaxValue))
         rangeError(*this, FloatToStr(value), FloatToStr(FMinValue), FloatToStr(FMaxValue));
     SetData(&value);
@@ -302,6 +302,15 @@ std::string TFloatField::GetText(bool displayText) const {
 }
 
 TCurrencyField::TCurrencyField(TComponent *owner) : TFloatField(owner, ftCurrency) {}
+
+void TCurrencyField::SetAsFloat(double value) {
+    // An amount beyond the currency's range would be stored, and every later
+    // read of it as a value (a filter, a locate, the variant) would fail: it
+    // is refused here with the error that read would give.
+    if (std::isfinite(value))
+        Currency::FromDouble(value);
+    TFloatField::SetAsFloat(value);
+}
 
 TVariant TCurrencyField::AsVariant() const {
     double value = 0;

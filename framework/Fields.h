@@ -127,10 +127,14 @@ private:
     double FMaxValue = 0;
 };
 
-// An amount kept as a double; its variant is a currency.
+// An amount kept as a double; its variant is a currency.  Every assignment
+// (float, text, variant, currency) refuses an amount the currency cannot
+// hold with the conversions' currency overflow error, so what is stored can
+// always be read back as a value.
 class TCurrencyField : public TFloatField {
 public:
     explicit TCurrencyField(TComponent *owner = nullptr);
+    void SetAsFloat(double value) override;
     TVariant AsVariant() const override;
 };
 

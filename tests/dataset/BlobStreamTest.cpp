@@ -508,5 +508,44 @@ TEST_F(BlobStreamTest, CalculatedFieldsReadTheFetchedRecordsMemo)
     EXPECT_EQ(seen.back(), w("Grüße aus Köln"));
 }
 
+// A lookup reads blob results from the matching record, not from the record
+// being inserted that the key buffer stands for, while the current record and
+// its memo stay.
+TEST_F(BlobStreamTest, LookupReturnsTheMatchsBlobContent)
+{
+    const std::string bytes("\x89PNG\0\r\n", 7);
+    {
+        auto writer = table();
+        writer->Open();
+        writer->Last(); // Bravo
+        writer->Edit();
+        writer->FieldByName("Bild").SetAsString(bytes);
+        writer->Post();
+    }
+    auto t = table();
+    std::vector<std::string> seen; // the memo as the match's calculation reads it
+    t->OnCalcFields = [&](TDataSet &ds) { seen.push_back(ds.FieldByName("Text").AsString()); };
+    t->Open();
+    t->Last();
+    seen.clear();
+
+    EXPECT_EQ(t->LookupValues("Firma", "Delta", "Text").ToString(), "Delta-Notiz");
+    EXPECT_EQ(seen, std::vector<std::string>{"Delta-Notiz"});
+    EXPECT_EQ(t->LookupValues("ID", 2, "Text").ToString(), w("Grüße aus Köln"));
+    EXPECT_EQ(t->LookupValues("Firma", "Bravo", "Bild").ToString(), bytes);
+    const TVariant both = t->LookupValues("Firma", "alpha", "Firma;Text;Bild");
+    ASSERT_TRUE(both.IsArray());
+    ASSERT_EQ(both.ArrayLength(), 3u);
+    EXPECT_EQ(both[0].ToString(), "alpha");
+    EXPECT_EQ(both[1].ToString(), w("Grüße aus Köln"));
+    EXPECT_TRUE(both[2].IsNull()) << "alpha has no graphic";
+    EXPECT_TRUE(t->LookupValues("Firma", "Charly", "Text").IsNull()) << "Charly has no memo";
+    EXPECT_TRUE(t->LookupValues("Firma", "Zulu", "Text").IsNull()) << "no record matches";
+
+    EXPECT_EQ(t->FieldByName("Firma").AsString(), "Bravo");
+    EXPECT_TRUE(t->FieldByName("Text").IsNull());
+    EXPECT_EQ(t->FieldByName("Bild").AsString(), bytes);
+}
+
 } // namespace
 } // namespace datasettest

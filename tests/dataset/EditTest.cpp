@@ -511,6 +511,143 @@ TEST_F(EditTest, ALockHeldByAnotherTableRefusesEditAndDeleteWithTheEnginesText)
     EXPECT_EQ(firma(*first), "Anton");
 }
 
+// ---- A failed edit lets go of its lock -----------------------------------------------
+
+// The table with persistent fields ID and Firma and a lookup field Partner,
+// the Firma of the same ID read through a second table on the file.  Each
+// handler raises while its switch is on.
+class FailedEditTest : public EditTest {
+protected:
+    void SetUp() override
+    {
+        EditTest::SetUp();
+        partners = table();
+        partners->SetName("MTbPartner");
+        partners->OnCalcFields = [this](TDataSet &) {
+            if (failLookup)
+                throw EDatabaseError("Nachschlagen gescheitert");
+        };
+        partners->Open();
+
+        t = table();
+        auto add = [this](TField *field, const char *name) {
+            field->SetFieldName(name);
+            field->SetDataSet(t.get());
+            return field;
+        };
+        add(new TAutoIncField(&module), "ID");
+        add(new TStringField(&module), "Firma")->SetSize(20);
+        TField *partner = add(new TStringField(&module), "Partner");
+        partner->SetSize(20);
+        partner->SetFieldKind(fkLookup);
+        partner->SetLookupDataSet(partners.get());
+        partner->SetLookupKeyFields("ID");
+        partner->SetKeyFields("ID");
+        partner->SetLookupResultField("Firma");
+        t->OnCalcFields = [this](TDataSet &) {
+            if (failCalc)
+                throw EDatabaseError("Berechnung gescheitert");
+        };
+        t->BeforeEdit = [this](TDataSet &) {
+            if (failBefore)
+                throw EDatabaseError("Vorher gescheitert");
+        };
+        t->AfterEdit = [this](TDataSet &) {
+            if (failAfter)
+                throw EDatabaseError("Nachher gescheitert");
+        };
+        countErrorEvents(*t);
+        t->Open();
+        t->Next();
+        alpha = t->RecordNumber();
+    }
+    void TearDown() override
+    {
+        t.reset();
+        partners.reset();
+        EditTest::TearDown();
+    }
+
+    TComponent module;
+    std::unique_ptr<TTestTable> partners;
+    std::unique_ptr<TTestTable> t;
+    int32_t alpha = 0;
+    bool failCalc = false, failLookup = false, failBefore = false, failAfter = false;
+};
+
+TEST_F(FailedEditTest, TheRecordIsFreeAfterAnEditThatRaised)
+{
+    struct Case {
+        const char *what;
+        bool *handler; // the switch that makes it raise
+        const char *message;
+        TDataSetState state; // where the failed edit leaves the table
+    };
+    const Case cases[] = {
+        {"OnCalcFields", &failCalc, "Berechnung gescheitert", dsBrowse},
+        {"lookup", &failLookup, "Nachschlagen gescheitert", dsBrowse},
+        {"BeforeEdit", &failBefore, "Vorher gescheitert", dsBrowse},
+        // After the edit state began the edit stands; a cancel ends it.
+        {"AfterEdit", &failAfter, "Nachher gescheitert", dsEdit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        *c.handler = true;
+        try {
+            t->Edit();
+            ADD_FAILURE() << "the edit did not raise";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        *c.handler = false;
+        EXPECT_EQ(t->State(), c.state);
+        if (c.state == dsEdit) {
+            EXPECT_FALSE(lockableElsewhere(alpha)) << "an edit in force holds its lock";
+            t->Cancel();
+        }
+        EXPECT_EQ(t->State(), dsBrowse);
+        EXPECT_TRUE(lockableElsewhere(alpha));
+
+        // Another table component on the file edits the record ...
+        auto other = table();
+        other->Open();
+        other->Next();
+        other->Edit();
+        other->FieldByName("Firma").SetAsString("Zweiter");
+        other->Post();
+        other.reset();
+        // ... and so does the same one, from what is stored now.
+        t->Edit();
+        EXPECT_EQ(t->State(), dsEdit);
+        EXPECT_EQ(firma(*t), "Zweiter");
+        t->FieldByName("Firma").SetAsString("alpha");
+        t->Post();
+        EXPECT_EQ(stored(), (Values{"Delta", "alpha", "Charly", "Bravo"}));
+        EXPECT_TRUE(lockableElsewhere(alpha));
+    }
+    EXPECT_EQ(errorEvents, 0);
+}
+
+// Closing or destroying a table in the edit state drops the change with the
+// lock: another table component may edit the record at once.
+TEST_F(FailedEditTest, ClosingWhileEditingLetsGoOfTheLock)
+{
+    t->Edit();
+    t->FieldByName("Firma").SetAsString("Verworfen");
+    ASSERT_FALSE(lockableElsewhere(alpha));
+    t->Close();
+    EXPECT_TRUE(lockableElsewhere(alpha));
+    EXPECT_EQ(stored(), (Values{"Delta", "alpha", "Charly", "Bravo"}));
+    t->Open();
+    t->Next();
+    t->Edit();
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_FALSE(lockableElsewhere(alpha));
+    t.reset();
+    EXPECT_TRUE(lockableElsewhere(alpha));
+    EXPECT_EQ(stored(), (Values{"Delta", "alpha", "Charly", "Bravo"}));
+}
+
 // A table edits or deletes the record it shows, after another table on the
 // file deleted or changed that record: nothing another table stored is lost,
 // and no other record is changed in its place.

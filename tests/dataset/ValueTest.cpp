@@ -108,6 +108,65 @@ TEST(StoredDateTime, FrameworkFormsMeetTheEnginesDouble)
     EXPECT_THROW(StoredDateTimeToField(1e300, ftDateTime, &msBack), EConvertError);
 }
 
+// A price beyond the currency's range never reaches the file, so a filter
+// and a locate on the price keep working on every record.
+TEST_F(CursorTest, APriceBeyondTheCurrencyRangeIsNotStored)
+{
+    auto t = table();
+    t->Open();
+    t->Next(); // alpha, 0.10
+    t->Edit();
+    TField &preis = t->FieldByName("Preis");
+    EXPECT_THROW(preis.SetText("1e16"), EConvertError);
+    EXPECT_THROW(preis.SetAsFloat(-1e16), EConvertError);
+    EXPECT_THROW(preis.SetAsVariant(TVariant(1e16)), EConvertError);
+    t->Post();
+    t->SetFilter("Preis > 0");
+    t->SetFiltered(true);
+    EXPECT_EQ(walk(*t), (std::vector<std::string>{"Delta", "alpha", "Charly", "Bravo"}));
+    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(t->LocateKey("Preis", 0.1, 0));
+    EXPECT_EQ(t->FieldByName("Firma").AsString(), "alpha");
+    EXPECT_EQ(preis.AsCurrency(), Currency{1000});
+}
+
+// A stored date-time outside the years 1 to 9999 cannot be shown; its message
+// writes the number as the settings do.
+TEST_F(CursorTest, AnUnshowableDateNamesItsNumberInTheLocalesForm)
+{
+    struct Case {
+        bool german;
+        double stored;
+        const char *message;
+    };
+    const Case cases[] = {
+        {true, -693594.0, "'-693594' ist keine gültige Datums- und Uhrzeitangabe"},
+        {true, -700000.25, "'-700000,25' ist keine gültige Datums- und Uhrzeitangabe"},
+        {false, -700000.25, "'-700000.25' ist keine gültige Datums- und Uhrzeitangabe"},
+        {false, 3e6, "'3000000' ist keine gültige Datums- und Uhrzeitangabe"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        {
+            enginetest::Table engine;
+            ASSERT_EQ(engine.open(tariffPath()), MT_OPEN_OK);
+            engine.insert({Value(), "Zulu", "Nah", 0.5, 1, Value::truth(true), c.stored});
+        }
+        FormatSettings = c.german ? TFormatSettings::German() : TFormatSettings::English();
+        auto t = table();
+        t->Open();
+        t->Last();
+        ASSERT_EQ(t->FieldByName("Firma").AsString(), "Zulu");
+        try {
+            t->FieldByName("Start").AsString();
+            ADD_FAILURE() << "the date was shown";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(u(e.Message()), c.message);
+        }
+        t->Delete();
+    }
+}
+
 // Persistent fields with a calculated one.  The module owns the fields and
 // outlives the table.
 class CalculatedTest : public CursorTest {
@@ -257,7 +316,9 @@ TEST(ConvertDefaultText, Errors)
         }
     }
     struct Bad { const char *text; char letter; };
-    for (Bad bad : {Bad{"zwölf", 'I'}, Bad{"1.5", 'F'}, Bad{"$x", 'C'}, Bad{"32.13.2024", 'D'}}) {
+    // An amount beyond the currency's range would be stored and never read
+    // back as a value.
+    for (Bad bad : {Bad{"zwölf", 'I'}, Bad{"1.5", 'F'}, Bad{"$x", 'C'}, Bad{"$1e16", 'C'}, Bad{"32.13.2024", 'D'}}) {
         SCOPED_TRACE(bad.text);
         notNull = 7;
         EXPECT_THROW(ConvertDefaultText(bad.text, bad.letter, 8, &notNull, value), EConvertError);

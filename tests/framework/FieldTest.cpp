@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -155,6 +157,48 @@ TEST_F(Fields, PricesShowInTheirDisplayAndEditFormats) {
     value.SetAsFloat(0.5);
     EXPECT_EQ(value.AsVariant().Type(), TVarType::Float);
     EXPECT_EQ(value.AsString(), "0,5");
+}
+
+// An amount the currency cannot hold is refused on every way in, so that no
+// stored price fails every later read of it as a value.
+TEST_F(Fields, APriceBeyondTheCurrencyRangeIsRefusedWhenAssigned) {
+    struct Case {
+        const char *what;
+        std::function<void(TField &)> assign;
+        const char *german; // the message with German settings
+        const char *english;
+    };
+    const Case cases[] = {
+        {"AsFloat", [](TField &t) { t.SetAsFloat(1e16); }, "1E16", "1E16"},
+        {"AsFloat, negative", [](TField &t) { t.SetAsFloat(-2.5e15); }, "-2,5E15", "-2.5E15"},
+        {"AsString", [](TField &t) { t.SetAsString("1e16"); }, "1E16", "1E16"},
+        {"Text", [](TField &t) { t.SetText("1e16"); }, "1E16", "1E16"},
+        {"AsVariant, a number", [](TField &t) { t.SetAsVariant(TVariant(1.5e16)); }, "1,5E16", "1.5E16"},
+        {"AsVariant, a text", [](TField &t) { t.SetAsVariant(TVariant(std::string("1e16"))); }, "1E16", "1E16"},
+        // The largest currency lies beyond it as the double the field keeps.
+        {"AsCurrency", [](TField &t) { t.SetAsCurrency(Currency{std::numeric_limits<int64_t>::max()}); },
+         "922337203685478", "922337203685478"},
+    };
+    TField &tarif = f("Tarif");
+    for (const bool german : {true, false}) {
+        FormatSettings = german ? TFormatSettings::German() : TFormatSettings::English();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (german ? ", German" : ", English"));
+            tarif.SetAsFloat(0.125);
+            EXPECT_EQ(messageOf<EConvertError>([&] { c.assign(tarif); }),
+                      std::string(german ? c.german : c.english) +
+                          " liegt außerhalb des Bereichs für Währungswerte");
+            EXPECT_EQ(tarif.AsCurrency().value, 1250) << "the price stays as it was";
+        }
+    }
+    // The largest amounts the currency holds are taken, and read back.
+    for (const double edge : {922337203685477.0, -922337203685477.0}) {
+        tarif.SetAsFloat(edge);
+        EXPECT_EQ(tarif.AsVariant().ToCurrency().value, static_cast<int64_t>(edge) * 10000);
+    }
+    // A float field has no such range.
+    f("Wert").SetAsFloat(1e16);
+    EXPECT_DOUBLE_EQ(f("Wert").AsVariant().ToFloat(), 1e16);
 }
 
 TEST_F(Fields, DatesAndTimesTravelInTheirFrameworkForms) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -237,6 +239,34 @@ TEST_F(SampleData, EveryZoneIsCoveredAllDayWithoutGapsOrOverlaps)
             EXPECT_TRUE(offered) << zone << " " << day;
         }
     }
+}
+
+// Every company, address and note of the sample data is invented: no text of
+// data/ names a real telephone company or brand.
+TEST(SampleTexts, NameNoRealCarrierOrBrand)
+{
+    static const char *const real[] = {
+        "Telekom", "Telecom", "Mobilcom", "Arcor", "o.tel.o", "Otelo", "Viag", "Interkom", "Talkline",
+        "Tele2", "Telegate", "TelDaFax", "Vodafone", "Mannesmann", "E-Plus", "Debitel", "Callino",
+        "Econophone", "Esprit", "Telefonica", "Deutsche Post",
+    };
+    // Whole words only: "Telekommunikation" is the trade, not the company.
+    auto letter = [](unsigned char c) { return std::isalnum(c) || c >= 0xC0; };
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(kData)) {
+        const std::string text = cp1252::fromUtf8(testsupport::readFile(entry.path().string()));
+        ++files;
+        for (const char *name : real) {
+            const size_t length = std::strlen(name);
+            for (size_t at = 0; at + length <= text.size(); ++at) {
+                const bool word = (at == 0 || !letter(text[at - 1])) &&
+                                  (at + length == text.size() || !letter(text[at + length]));
+                EXPECT_FALSE(word && cp1252::equalFolded(std::string_view(text).substr(at, length), name))
+                    << entry.path().filename() << " names " << name << " at byte " << at;
+            }
+        }
+    }
+    EXPECT_GE(files, 6u) << "the schemas, tables, vexal.ini and Liesdas.txt";
 }
 
 } // namespace
