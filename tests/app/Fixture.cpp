@@ -1,0 +1,39 @@
+#include "tests/app/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace apptest {
+namespace {
+
+void makeFile(const char *path, const std::vector<enginetest::FieldSpec> &fields,
+              const std::vector<enginetest::IndexSpec> &indexes, const std::vector<Row> &rows)
+{
+    std::filesystem::create_directories("Data");
+    ASSERT_EQ(enginetest::createTable(path, fields, indexes), 0) << enginetest::lastCreateError();
+    enginetest::Table t;
+    ASSERT_EQ(t.open(path), MT_OPEN_OK);
+    for (const Row &row : rows)
+        t.insert(row);
+}
+
+} // namespace
+
+void makeCompanyFile(const std::vector<Row> &rows)
+{
+    makeFile("Data/Telefon.mti",
+             {{"ID", 'I', 0}, {"Firma", 'S', 81}, {"Strasse", 'S', 41}, {"PLZ", 'S', 6}, {"Stadt", 'S', 33},
+              {"Netzvorwahl", 'S', 7}, {"Text", 'M', 0}},
+             {{"FirmaIx", {1}, false}, {"IdIx", {0}, false}}, rows);
+}
+
+void makeTariffFile(const std::vector<Row> &rows)
+{
+    makeFile("Data/tarife.mti",
+             {{"ZeitAnfang", 'D', 0}, {"ZeitEnde", 'D', 0}, {"Tarifzone", 'S', 13}, {"Tarif", 'C', 0},
+              {"Tag", 'S', 11}, {"ID", 'I', 0}},
+             {{"TarifIx", {3}, false}, {"IdIx", {5}, false}}, rows);
+}
+
+} // namespace apptest

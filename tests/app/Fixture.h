@@ -1,0 +1,22 @@
+// Table files as the program finds them in its folder: Data/Telefon.mti and
+// Data/tarife.mti with the shipped fields and indexes, filled with the rows a
+// test gives.  Paths are relative to the current folder.
+#pragma once
+
+#include "tests/engine/Fixture.h"
+
+#include <vector>
+
+namespace apptest {
+
+using Row = std::vector<enginetest::Value>;
+
+// Days of a time of day.
+inline double at(int hours, int minutes) { return (hours * 60 + minutes) / 1440.0; }
+
+// Companies: ID, Firma, Strasse, PLZ, Stadt, Netzvorwahl (Text stays null).
+void makeCompanyFile(const std::vector<Row> &rows);
+// Tariff lines: ZeitAnfang, ZeitEnde, Tarifzone, Tarif, Tag, ID.
+void makeTariffFile(const std::vector<Row> &rows);
+
+} // namespace apptest

@@ -1,0 +1,139 @@
+// The search's rules without a window: the filter text, the time the search
+// looks for, the default day, the time window; and the three together on the
+// program's own search table over a real tariff file.
+#include "app/DMT.h"
+#include "app/SearchRules.h"
+
+#include "framework/Application.h"
+#include "framework/FormatSettings.h"
+#include "tests/app/Fixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using apptest::at;
+using testsupport::w;
+
+TEST(SearchRules, TheFilterTextDoublesEveryQuote)
+{
+    EXPECT_EQ(searchrules::FilterText("City", "WT"), " Tarifzone = 'City' AND Tag = 'WT'");
+    EXPECT_EQ(searchrules::FilterText("O'Neil", "W''E"), " Tarifzone = 'O''Neil' AND Tag = 'W''''E'");
+    EXPECT_EQ(searchrules::FilterText("", ""), " Tarifzone = '' AND Tag = ''");
+}
+
+TEST(SearchRules, TheBoxTextBecomesATimeOrGivesWayToNow)
+{
+    FormatSettings = TFormatSettings::German();
+    const TDateTime now = 45000 + at(9, 5); // a date with 09:05
+    struct Case {
+        const char *text, *started;
+    } cases[] = {
+        {"  :  ", "09:05"}, // untouched
+        {" 8:30", " 8:30"}, // a blank in place of the first hour digit
+        {"08:30", "08:30"}, {"23:59", "23:59"}, {"00:00", "00:00"},
+        {"25:00", "09:05"}, {"24:00", "09:05"}, {"12:75", "09:05"}, {"  :30", "09:05"}, {"12:  ", "09:05"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(searchrules::StartTimeText(c.text, now), c.started);
+    }
+    TDateTime t = -1;
+    ASSERT_TRUE(searchrules::TryTimeOfDay(" 8:30", t));
+    EXPECT_DOUBLE_EQ(t, at(8, 30));
+}
+
+TEST(SearchRules, TheDefaultDayGoesByTheGermanWeekendNamesExactly)
+{
+    EXPECT_EQ(searchrules::DefaultDayIndex("Samstag"), 0);
+    EXPECT_EQ(searchrules::DefaultDayIndex("Sonntag"), 0);
+    for (const char *other : {"Montag", "Freitag", "samstag", "Saturday", ""})
+        EXPECT_EQ(searchrules::DefaultDayIndex(other), 1) << other;
+}
+
+TEST(SearchRules, ALineAppliesFromItsStartMinuteToBeforeItsEnd)
+{
+    const TDateTime from = at(8, 0), to = at(18, 0);
+    EXPECT_TRUE(searchrules::Applies(from, to, at(8, 0)));
+    EXPECT_TRUE(searchrules::Applies(from, to, at(17, 59)));
+    EXPECT_FALSE(searchrules::Applies(from, to, at(18, 0)));
+    EXPECT_FALSE(searchrules::Applies(from, to, at(7, 59)));
+    EXPECT_FALSE(searchrules::Applies(at(18, 0), at(8, 0), at(20, 0))) << "end before start";
+    EXPECT_FALSE(searchrules::Applies(at(18, 0), at(0, 0), at(20, 0))) << "an end of 00:00";
+}
+
+// The search table of the data module, filtered and ordered as a search does
+// it, over a tariff file with lines of three companies.
+class SearchTableTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings = TFormatSettings::German();
+        Application.SetMessageBoxHook([](const std::string &, const std::string &, int) { return IDOK; });
+        apptest::makeCompanyFile({{1, "Billig", "", "", "", "01011"}, {2, w("Übersee"), "", "", "", "01022"},
+                                  {3, "O'Neil Tel", "", "", "", "01033"}});
+        apptest::makeTariffFile({
+            {at(8, 0), at(18, 0), "City", 0.09, "WT", 1},
+            {at(0, 0), at(24, 0) - 1.0 / 86400, "City", 0.12, "WT", 2},
+            {at(8, 0), at(18, 0), "City", 0.05, "WE", 1},
+            {at(18, 0), at(8, 0), "City", 0.01, "WT", 3}, // never found
+            {at(8, 0), at(18, 0), "O'Neil", 0.07, "WT", 3},
+            {at(8, 0), at(18, 0), "O", 0.02, "WT", 1},
+        });
+        module = std::make_unique<TDMT>(nullptr);
+    }
+
+    void TearDown() override
+    {
+        module.reset();
+        Application.SetMessageBoxHook({});
+    }
+
+    // Runs a search at time; answers "Firma Tarif" of each result line.
+    std::vector<std::string> search(const std::string &zone, const std::string &day, TDateTime time)
+    {
+        TDidoZazuz &t = *module->MTbSuchErg;
+        t.Close();
+        t.SetFilter(searchrules::FilterText(zone, day));
+        t.SetOnFilterRecord([&](TDataSet &table, bool &accept) {
+            accept = searchrules::Applies(table.FieldByName("ZeitAnfang").AsDateTime(),
+                                          table.FieldByName("ZeitEnde").AsDateTime(), time);
+        });
+        module->MTbGesellschaft->Open();
+        t.Open();
+        t.SetIndexName("TarifIx");
+        std::vector<std::string> lines;
+        for (t.First(); !t.Eof(); t.Next())
+            lines.push_back(testsupport::u(t.FieldByName("Firma").AsString() + " " +
+                                           t.FieldByName("Tarif").DisplayText()));
+        return lines;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::InFolder inDir{dir.path()};
+    std::unique_ptr<TDMT> module;
+};
+
+TEST_F(SearchTableTest, FindsTheLinesOfTheTimeCheapestFirst)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(search("City", "WT", at(8, 0)), (Lines{"Billig 0,0900 DM", "Übersee 0,1200 DM"}));
+    EXPECT_EQ(search("City", "WT", at(17, 59)), (Lines{"Billig 0,0900 DM", "Übersee 0,1200 DM"}));
+    EXPECT_EQ(search("City", "WT", at(18, 0)), (Lines{"Übersee 0,1200 DM"}));
+    EXPECT_EQ(search("City", "WT", at(7, 59)), (Lines{"Übersee 0,1200 DM"}));
+    EXPECT_EQ(search("City", "WE", at(12, 0)), (Lines{"Billig 0,0500 DM"}));
+    EXPECT_EQ(search("Fern", "WT", at(12, 0)), Lines{});
+}
+
+TEST_F(SearchTableTest, AQuoteInAZoneNameFindsExactlyItsOwnLines)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(search("O'Neil", "WT", at(12, 0)), (Lines{"O'Neil Tel 0,0700 DM"}));
+    EXPECT_EQ(search("O", "WT", at(12, 0)), (Lines{"Billig 0,0200 DM"}));
+    // A text that would change the filter's meaning if it were not quoted.
+    EXPECT_EQ(search("O' OR Tag = 'WT", "WT", at(12, 0)), Lines{});
+}
+
+} // namespace
