@@ -36,6 +36,12 @@ public:
     using Exception::Exception;
 };
 
+// A resource the program should carry (a picture) is missing.
+class EResNotFound : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A profile (INI) file that cannot be written.
 class EIniFileException : public Exception {
 public:

@@ -25,6 +25,7 @@ MessageTable buildTable()
     m.operationAborted = t("Operation abgebrochen");
     m.unknownError = t("Unbekannter Fehler");
 
+    m.resourceNotFound = t("Ressource %s nicht gefunden");
     m.iniFileWriteError = t("nach %s kann nicht geschrieben werden");
 
     m.duplicateComponentName = t("Eine Komponente mit der Bezeichnung %s existiert bereits");

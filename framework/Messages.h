@@ -29,6 +29,9 @@ struct MessageTable {
     std::string operationAborted;
     std::string unknownError;
 
+    // Program resources (EResNotFound).
+    std::string resourceNotFound; // %s: the resource's name
+
     // Profile (INI) files (EIniFileException).
     std::string iniFileWriteError; // %s: the file's path
 
