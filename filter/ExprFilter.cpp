@@ -91,6 +91,30 @@ TExprFilter::TExprFilter(TDataSet &table) : FTable(table), FParser(&table) {}
 
 TExprFilter::~TExprFilter() { Unprepare(); }
 
+template <typename Visit> void TExprFilter::Walk(TExprNode &root, Visit visit)
+{
+    // Post-order without recursion: a node is met first with its operands
+    // still to do, put back marked as ready, and its operands go on top of
+    // it, the left one last so that it is done first.  A long chain of AND
+    // or OR is a tree as deep as it is long; this costs it list entries, not
+    // stack frames, and the list keeps its room from one record to the next.
+    FWalk.clear();
+    FWalk.push_back({&root, false});
+    while (!FWalk.empty()) {
+        const TWalkStep step = FWalk.back();
+        FWalk.pop_back();
+        if (step.Node->Kind != xnOperator || step.OperandsDone) {
+            visit(*step.Node);
+            continue;
+        }
+        FWalk.push_back({step.Node, true});
+        if (step.Node->Right)
+            FWalk.push_back({step.Node->Right.get(), false});
+        if (step.Node->Left)
+            FWalk.push_back({step.Node->Left.get(), false});
+    }
+}
+
 void TExprFilter::SetActive(bool value)
 {
     if (!value) {
@@ -124,7 +148,7 @@ void TExprFilter::Prepare()
 
     FParser.Parse();
     FStack.Reset();
-    PrepareNode(*FParser.Root());
+    Walk(*FParser.Root(), [this](TExprNode &node) { PrepareNode(node); });
     // The value for whatever record is current is of no use here.
     FinalResult();
 }
@@ -132,6 +156,8 @@ void TExprFilter::Prepare()
 void TExprFilter::Unprepare()
 {
     FStack.Clear();
+    FWalk.clear();
+    FWalk.shrink_to_fit();
     FParser.ClearRoot();
 }
 
@@ -156,11 +182,6 @@ void TExprFilter::PrepareNode(TExprNode &node)
         FStack.PushLeaf(node);
         return;
     }
-    if (node.Left)
-        PrepareNode(*node.Left);
-    if (node.Right)
-        PrepareNode(*node.Right);
-
     if (node.Operator == xoNot) {
         FStack.Push(xnOperator, !PopResult());
         return;
@@ -257,7 +278,7 @@ bool TExprFilter::Evaluate()
     if (!FActive)
         return true;
     FStack.Reset();
-    EvaluateNode(*FParser.Root());
+    Walk(*FParser.Root(), [this](const TExprNode &node) { EvaluateNode(node); });
     return FinalResult();
 }
 
@@ -267,11 +288,6 @@ void TExprFilter::EvaluateNode(const TExprNode &node)
         FStack.PushLeaf(node);
         return;
     }
-    if (node.Left)
-        EvaluateNode(*node.Left);
-    if (node.Right)
-        EvaluateNode(*node.Right);
-
     bool result = false;
     if (node.Operator == xoNot) {
         result = !PopResult();

@@ -6,8 +6,9 @@
 // current record whether it passes.
 //
 // Preparation and evaluation walk the tree in post-order over one evaluation
-// stack (TStack).  Every error of meaning is raised at activation; evaluation
-// raises only what comparing two values can raise.  The per-record walk does
+// stack (TStack), without recursion, so a chain of thousands of terms joined by
+// OR costs no stack.  Every error of meaning is raised at activation;
+// evaluation raises only what comparing two values can raise.  The per-record walk does
 // no parsing and converts no constant; once the stack has grown and each text
 // field has been read once, it allocates nothing.  Fields are looked up by
 // name for every record, never bound: a table makes new field objects each
@@ -114,8 +115,19 @@ public:
     const TStack &Stack() const { return FStack; }
 
 private:
+    // A node of a walk and whether its operands have been visited.
+    struct TWalkStep {
+        TExprNode *Node;
+        bool OperandsDone;
+    };
+
     void Prepare();
     void Unprepare();
+    // Calls visit for every node of the tree under root in post-order (left
+    // operand, right operand, node), without recursion.
+    template <typename Visit> void Walk(TExprNode &root, Visit visit);
+    // One node's step of preparation and of evaluation; the operands' results
+    // are on the stack.
     void PrepareNode(TExprNode &node);
     void EvaluateNode(const TExprNode &node);
     // Pops the walk's one result and raises unless it is an operator's.
@@ -134,6 +146,7 @@ private:
     TDataSet &FTable;
     TExprParser FParser;
     TStack FStack;
+    std::vector<TWalkStep> FWalk; // the nodes a walk has still to visit
     bool FActive = false;
     uint32_t FCompareFlags = cfPartial;
     // The last field value read by the walk: a text field's in FFieldText,

@@ -1,6 +1,7 @@
 // The evaluator over the fixture table: which records pass, what preparation
 // stores in the tree, the messages of activation, and the filter's states.
 #include "tests/filter/ExprFilterFixture.h"
+#include "tests/filter/SmallStack.h"
 
 #include "framework/Exceptions.h"
 
@@ -360,4 +361,70 @@ TEST(ExprFilter, CompareStringsFoldsAsciiToUpperCaseAndStopsAtNulOrLength)
         const int result = filter.CompareStrings(c.a, c.b, c.length);
         EXPECT_EQ((result > 0) - (result < 0), c.expected);
     }
+}
+
+// A filter a program builds from a list of numbers: a flat chain of 5000
+// terms selects exactly the records a short one would, left to right, with
+// every term computed; walking it takes no stack per term.
+TEST_F(FilterTable, AFlatChainOfFiveThousandTermsSelectsItsRecords)
+{
+    auto chain = [](const char *join, const char *term, std::vector<int> numbers) {
+        std::string text;
+        for (int n : numbers)
+            text += (text.empty() ? "" : join) + std::string(term) + std::to_string(n);
+        return text;
+    };
+    std::vector<int> numbers;
+    for (int n = 1000; numbers.size() < 4997; ++n)
+        numbers.push_back(n);
+    std::vector<int> ors = numbers;
+    ors.insert(ors.begin(), 2);
+    ors.insert(ors.begin() + 2500, 7);
+    ors.push_back(12);
+    ASSERT_EQ(ors.size(), 5000u);
+    std::vector<int> ands = numbers;
+    ands.insert(ands.begin(), 3);
+    ands.insert(ands.begin() + 2500, 4);
+    ands.push_back(5);
+
+    filtertest::runOnSmallStack([&] {
+        activate(chain(" OR ", "Nr = ", ors));
+        EXPECT_EQ(accepted(), (std::vector<int>{2, 7, 12}));
+        activate(chain(" AND ", "Nr <> ", ands));
+        EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 6, 7, 8, 9, 10, 11, 12}));
+        // The same null rule as in a short text: a null Anzahl is smaller.
+        activate(chain(" OR ", "Anzahl = ", numbers) + " OR Anzahl < 0");
+        EXPECT_EQ(accepted(), (std::vector<int>{2, 4, 8, 9, 10, 11, 12}));
+        // Twenty times longer, so that a walk that recursed per term could
+        // not pass on this stack by luck.
+        std::vector<int> many(100000);
+        for (size_t i = 0; i < many.size(); ++i)
+            many[i] = static_cast<int>(1000 + i);
+        many[50000] = 9;
+        activate(chain(" OR ", "Nr = ", many));
+        EXPECT_EQ(accepted(), (std::vector<int>{9}));
+        filter.SetActive(false);
+    });
+}
+
+TEST(ExprFilter, AnErrorAtTheEndOfALongChainIsRaisedEvenWhenItsStartDecides)
+{
+    MemoryDataSet table;
+    table.AddColumn("Nr", ftAutoInc);
+    table.AddColumn("Name", ftString, 5);
+    table.AddRow({TVariant::Null(), "a"});
+    table.AddRow({7, "a"});
+    table.Open();
+    std::string text = "Name = 'a'";
+    for (int i = 1; i < 4999; ++i)
+        text += " OR Name = 'b" + std::to_string(i % 1000) + "'";
+    table.SetFilter(text + " OR Nr = 'x'");
+    TExprFilter filter(table);
+    filtertest::runOnSmallStack([&] {
+        filter.SetActive(true);
+        ASSERT_TRUE(filter.Active());
+        EXPECT_TRUE(filter.Evaluate());
+        table.Next();
+        EXPECT_THROW(filter.Evaluate(), EVariantError);
+    });
 }

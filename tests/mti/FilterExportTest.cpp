@@ -100,6 +100,23 @@ TEST_F(FilterExport, FilterErrorsEndTheCommandWithTheirMessage)
               std::string(kHeader) + "1,Meier,Nah,0.3,3\r\n");
 }
 
+// A filter a program builds from a list of numbers: 5000 terms joined by OR,
+// or by AND.
+TEST_F(FilterExport, ALongChainOfTermsSelectsItsRecords)
+{
+    std::string chain;
+    for (int nr = 5002; nr >= 1; --nr)
+        if (nr != 2 && nr != 4)
+            chain += (chain.empty() ? "Nr = " : " OR Nr = ") + std::to_string(nr);
+    EXPECT_EQ(rows({"--filter", chain}), "1,Meier,Nah,0.3,3\r\n3,Müller,Nah,0.2,1\r\n");
+    chain.clear();
+    for (int nr = 1; nr <= 5001; ++nr)
+        if (nr != 2 && nr != 4)
+            chain += "Nr <> " + std::to_string(nr) + " AND ";
+    chain += "Name <> NULL";
+    EXPECT_EQ(rows({"--filter", chain}), "2,meiser,Fern,0.1,\r\n4,Schmidt,,,2\r\n");
+}
+
 TEST_F(FilterExport, WrongFilterArgumentsAreUsageErrors)
 {
     const std::vector<std::vector<std::string>> wrong = {
