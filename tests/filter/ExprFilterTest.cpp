@@ -363,6 +363,92 @@ TEST(ExprFilter, CompareStringsFoldsAsciiToUpperCaseAndStopsAtNulOrLength)
     }
 }
 
+// Activation decides from the fields' types and the prepared constants whether
+// evaluating a record can raise; a caller may skip records before the filter
+// sees them (the table's filter key) only when it cannot.  The table stands
+// on a record of nulls while it activates, so that the texts that fail on a
+// value fail during evaluation, not at activation.
+TEST(ExprFilter, ActivationTellsWhetherEvaluationCanRaise)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings = TFormatSettings::German();
+    MemoryDataSet table;
+    table.AddColumn("Nr", ftAutoInc);
+    table.AddColumn("Name", ftString, 20);
+    table.AddColumn("Anzahl", ftInteger);
+    table.AddColumn("Tarif", ftCurrency);
+    table.AddColumn("Zeit", ftDateTime);
+    table.AddColumn("Aktiv", ftBoolean);
+    const TVariant null = TVariant::Null();
+    table.AddRow({null, null, null, null, null, null});
+    table.AddRow({2, "Mei", 5, 0.15, TVariant::FromDateTime(45657.5), true});
+    table.AddRow({3, "Meier", -3, 0.1, TVariant::FromDateTime(45658.0), false});
+    table.Open();
+    TExprFilter filter(table);
+
+    const struct {
+        const char *text;
+        TFilterOptions options;
+        bool mayRaise;
+        bool raises; // for some record of the table
+    } cases[] = {
+        // The tariff search's kind of filter: texts against text fields.
+        {"Name = 'Mei' AND Name <> 'Meier'", 0, false, false},
+        {"Name = 'Mei*'", 0, false, false},
+        {"Name = 'mei'", ci, false, false},
+        {"Name >= True", ci, false, false}, // the keyword compared as its text
+        {"Name = NULL", 0, false, false},
+        // Constants converted at activation to the field's type.
+        {"Anzahl = 5 OR Anzahl = True", 0, false, false},
+        {"Aktiv = 'falsch' OR Aktiv = True", 0, false, false},
+        {"Zeit >= '31.12.2024 12:00'", 0, false, false},
+        // An auto-increment field meets a whole number or a keyword as numbers.
+        {"Nr = 5 OR Nr = -3 OR Nr = True OR Nr = NULL", 0, false, false},
+        {"(Anzahl = 5) = (Aktiv = True)", 0, false, false},
+        {"NOT (Name = 'Mei') AND Nr <> NULL", 0, false, false},
+        // A text that an auto-increment value meets as a number.
+        {"Nr = 'x'", 0, true, true},
+        {"Nr = '2,5'", 0, true, false}, // a number only where ',' is the separator
+        {"Name = 'Mei' AND Nr = 'x'", 0, true, true}, // one comparison is enough
+        {"NOT (Nr = 'x') OR Name = 'Mei'", 0, true, true},
+        // A keyword against a text: few texts read as a truth value.
+        {"Name = True", 0, true, true},
+        // A currency field's stored number may lie beyond the currency's range.
+        {"Tarif >= '0,15'", 0, true, false},
+        {"Tarif = NULL", 0, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        table.First();
+        table.SetFilter(c.text);
+        table.SetFilterOptions(c.options);
+        filter.SetActive(true);
+        ASSERT_TRUE(filter.Active());
+        EXPECT_EQ(filter.MayRaise(), c.mayRaise);
+        bool raised = false;
+        for (table.First(); !table.Eof(); table.Next()) {
+            try {
+                filter.Evaluate();
+            } catch (const Exception &) {
+                raised = true;
+            }
+        }
+        EXPECT_EQ(raised, c.raises);
+    }
+
+    // Inactive, or after a failed activation, there is nothing to raise.
+    table.First();
+    table.SetFilter("Nr = 'x'");
+    filter.SetActive(true);
+    ASSERT_TRUE(filter.MayRaise());
+    filter.SetActive(false);
+    EXPECT_FALSE(filter.MayRaise());
+    table.SetFilter("Nr = 'x' AND Anzahl = 'y'");
+    EXPECT_THROW(filter.SetActive(true), EConvertError);
+    EXPECT_FALSE(filter.MayRaise());
+    FormatSettings = saved;
+}
+
 // A filter a program builds from a list of numbers: a flat chain of 5000
 // terms selects exactly the records a short one would, left to right, with
 // every term computed; walking it takes no stack per term.

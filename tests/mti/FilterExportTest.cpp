@@ -81,6 +81,11 @@ TEST_F(FilterExport, FilterErrorsEndTheCommandWithTheirMessage)
         {{"--filter", "Ort = 'X'"}, "Das Feld 'Ort' wurde nicht gefunden"},
         // Fails on every record, not at parsing: shown once, then the end.
         {{"--filter", "Nr = 'x'"}, "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
+        // Also beside an equality no record meets.
+        {{"--filter", "Nr = 'x' AND Menge = 999"},
+         "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
+        {{"--filter", "Zone = 'Nirgends' AND Nr = 'x'"},
+         "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.back());
