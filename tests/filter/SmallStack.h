@@ -13,8 +13,10 @@
 namespace filtertest {
 
 // Runs body on a new thread whose stack holds bytes, and waits for it.  An
-// exception leaving body is raised again in the caller.
-inline void runOnSmallStack(const std::function<void()> &body, size_t bytes = 256 * 1024)
+// exception leaving body is raised again in the caller.  The default leaves
+// room for a sanitizer's larger frames, yet a walk that recursed once per
+// term of a chain of 100000 would need several megabytes.
+inline void runOnSmallStack(const std::function<void()> &body, size_t bytes = 512 * 1024)
 {
     struct Job {
         const std::function<void()> *body;
