@@ -138,12 +138,15 @@ struct TFilterKey {
 // whole-number field and a constant becomes the engine's filter key: the
 // storage then skips the records the expression would reject anyway.  The
 // expression still judges every record that passes, so the view is the same.
+// A skipped record is never evaluated, so the key is used only when no
+// comparison of the expression can raise: otherwise its error would show for
+// some views and not for others.
 void TDidoZazuz::PushFilterKey()
 {
     TFilterKey key;
     key.image.assign(static_cast<size_t>(FImageSize), 0);
     std::vector<const TExprNode *> pending;
-    if (FExprFilterOn && FExprFilter->Active())
+    if (FExprFilterOn && FExprFilter->Active() && !FExprFilter->MayRaise())
         pending.push_back(FExprFilter->Parser().Root());
     while (!pending.empty()) {
         const TExprNode *node = pending.back();

@@ -44,6 +44,36 @@ TVariant booleanFromText(const std::string &text)
     throw EDatabaseError(text + " is not a valid boolean data value.");
 }
 
+// Whether any value of a field of type compares with constant, as preparation
+// left it, without an error: reading the field cannot fail and the value
+// comparison needs no conversion that can.  Anything in doubt answers no.
+bool comparesCleanly(TFieldType type, const TVariant &constant)
+{
+    // Null on either side is decided before any conversion.
+    if (constant.IsNull())
+        return type != ftCurrency && IsPlainFieldType(type);
+    switch (constant.Type()) {
+    case TVarType::String:
+        // Text against text, or a prefix or case-insensitive comparison.  An
+        // auto-increment value meets the text as a number: only a whole
+        // number in digits reads the same in every locale.
+        if (type == ftAutoInc) {
+            int64_t number = 0;
+            return TryStrToInt64(constant.StringRef(), number);
+        }
+        return type == ftString;
+    case TVarType::Integer: return type == ftInteger;
+    // An auto-increment value keeps a boolean keyword and compares with it as
+    // an integer.
+    case TVarType::Boolean: return type == ftBoolean || type == ftAutoInc;
+    case TVarType::Float: return type == ftFloat;
+    case TVarType::DateTime: return type == ftDate || type == ftTime || type == ftDateTime;
+    // A currency field's stored number may lie beyond the currency's range,
+    // and reading it then fails.
+    default: return false;
+    }
+}
+
 } // namespace
 
 // ---- TStack -------------------------------------------------------------------------
@@ -91,6 +121,30 @@ TExprFilter::TExprFilter(TDataSet &table) : FTable(table), FParser(&table) {}
 
 TExprFilter::~TExprFilter() { Unprepare(); }
 
+template <typename Visit> void TExprFilter::Walk(TExprNode &root, Visit visit)
+{
+    // Post-order without recursion: a node is met first with its operands
+    // still to do, put back marked as ready, and its operands go on top of
+    // it, the left one last so that it is done first.  A long chain of AND
+    // or OR is a tree as deep as it is long; this costs it list entries, not
+    // stack frames, and the list keeps its room from one record to the next.
+    FWalk.clear();
+    FWalk.push_back({&root, false});
+    while (!FWalk.empty()) {
+        const TWalkStep step = FWalk.back();
+        FWalk.pop_back();
+        if (step.Node->Kind != xnOperator || step.OperandsDone) {
+            visit(*step.Node);
+            continue;
+        }
+        FWalk.push_back({step.Node, true});
+        if (step.Node->Right)
+            FWalk.push_back({step.Node->Right.get(), false});
+        if (step.Node->Left)
+            FWalk.push_back({step.Node->Left.get(), false});
+    }
+}
+
 void TExprFilter::SetActive(bool value)
 {
     if (!value) {
@@ -122,9 +176,10 @@ void TExprFilter::Prepare()
     if (!(options & foNoPartialCompare))
         FCompareFlags |= cfPartial;
 
+    FMayRaise = false;
     FParser.Parse();
     FStack.Reset();
-    PrepareNode(*FParser.Root());
+    Walk(*FParser.Root(), [this](TExprNode &node) { PrepareNode(node); });
     // The value for whatever record is current is of no use here.
     FinalResult();
 }
@@ -132,7 +187,10 @@ void TExprFilter::Prepare()
 void TExprFilter::Unprepare()
 {
     FStack.Clear();
+    FWalk.clear();
+    FWalk.shrink_to_fit();
     FParser.ClearRoot();
+    FMayRaise = false;
 }
 
 bool TExprFilter::FinalResult()
@@ -156,11 +214,6 @@ void TExprFilter::PrepareNode(TExprNode &node)
         FStack.PushLeaf(node);
         return;
     }
-    if (node.Left)
-        PrepareNode(*node.Left);
-    if (node.Right)
-        PrepareNode(*node.Right);
-
     if (node.Operator == xoNot) {
         FStack.Push(xnOperator, !PopResult());
         return;
@@ -172,20 +225,22 @@ void TExprFilter::PrepareNode(TExprNode &node)
     const TFilterNodeKind rightKind = r.Kind;
     TVariant left;
     const TVariant *right = &r.value();
+    TFieldType fieldType = ftUnknown;
     if (leftKind == xnField) {
         const std::string name = l.value().ToString();
         TField &field = FTable.FieldByName(name);
         if (field.FieldKind() != fkData)
             throw EDatabaseError(name + " is not a valid filter type");
+        fieldType = field.DataType();
         left = field.AsVariant();
         TVariant constant = *right;
-        if (field.DataType() == ftString && FCompareFlags != 0 && !constant.IsNull())
+        if (fieldType == ftString && FCompareFlags != 0 && !constant.IsNull())
             MarkPartial(node, constant);
         // A comparison always has its right child; the converted constant
         // lives there for every evaluation to come.
         if (!node.Right)
             evaluationError();
-        node.Right->Value = ConvertConstant(constant, field.DataType());
+        node.Right->Value = ConvertConstant(constant, fieldType);
         // A prefix or case-insensitive comparison reads the constant as text
         // for every record: convert it once here.
         if (node.PartialLength != -1 && !node.Right->Value.IsNull())
@@ -201,6 +256,9 @@ void TExprFilter::PrepareNode(TExprNode &node)
         evaluationError();
     if (right->IsNull() && isOrdering(node.Operator))
         throw EDatabaseError(kNullComparison);
+    // Two results compare as booleans and never fail.
+    if (fieldWithConstant && !comparesCleanly(fieldType, *right))
+        FMayRaise = true;
     const bool result = Apply(node, left, *right);
     FStack.Push(xnOperator, result);
 }
@@ -257,7 +315,7 @@ bool TExprFilter::Evaluate()
     if (!FActive)
         return true;
     FStack.Reset();
-    EvaluateNode(*FParser.Root());
+    Walk(*FParser.Root(), [this](const TExprNode &node) { EvaluateNode(node); });
     return FinalResult();
 }
 
@@ -267,11 +325,6 @@ void TExprFilter::EvaluateNode(const TExprNode &node)
         FStack.PushLeaf(node);
         return;
     }
-    if (node.Left)
-        EvaluateNode(*node.Left);
-    if (node.Right)
-        EvaluateNode(*node.Right);
-
     bool result = false;
     if (node.Operator == xoNot) {
         result = !PopResult();

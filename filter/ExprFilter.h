@@ -6,12 +6,14 @@
 // current record whether it passes.
 //
 // Preparation and evaluation walk the tree in post-order over one evaluation
-// stack (TStack).  Every error of meaning is raised at activation; evaluation
-// raises only what comparing two values can raise.  The per-record walk does
-// no parsing and converts no constant; once the stack has grown and each text
-// field has been read once, it allocates nothing.  Fields are looked up by
-// name for every record, never bound: a table makes new field objects each
-// time it opens.
+// stack (TStack), without recursion, so a chain of thousands of terms joined
+// by OR costs no stack.  Every error of meaning is raised at activation;
+// evaluation raises only what comparing two values can raise, and MayRaise
+// tells whether that can happen at all.  The per-record walk does no parsing
+// and converts no constant; once the stack has grown and each text field has
+// been read once, it allocates nothing.  Fields are looked up by name for
+// every record, never bound: a table makes new field objects each time it
+// opens.
 //
 // Errors of activation are EDatabaseError without a component name:
 //   "<name> is not a valid filter type"       a calculated or lookup field
@@ -100,6 +102,14 @@ public:
 
     // Whether the table's current record passes: true while inactive.
     bool Evaluate();
+    // Whether Evaluate may raise for some record, decided at preparation from
+    // the fields' types and the converted constants: true as soon as one
+    // comparison is not sure to compare every value cleanly (a text against
+    // an auto-increment field, a boolean against a text field, a currency or
+    // memo field, ...).  False while inactive.  Every comparison is computed
+    // for every record, so a caller that skips records before Evaluate sees
+    // them (the engine's filter key) may do so only when this is false.
+    bool MayRaise() const { return FMayRaise; }
 
     // The flags of the last preparation.
     uint32_t CompareFlags() const { return FCompareFlags; }
@@ -114,8 +124,19 @@ public:
     const TStack &Stack() const { return FStack; }
 
 private:
+    // A node of a walk and whether its operands have been visited.
+    struct TWalkStep {
+        TExprNode *Node;
+        bool OperandsDone;
+    };
+
     void Prepare();
     void Unprepare();
+    // Calls visit for every node of the tree under root in post-order (left
+    // operand, right operand, node), without recursion.
+    template <typename Visit> void Walk(TExprNode &root, Visit visit);
+    // One node's step of preparation and of evaluation; the operands' results
+    // are on the stack.
     void PrepareNode(TExprNode &node);
     void EvaluateNode(const TExprNode &node);
     // Pops the walk's one result and raises unless it is an operator's.
@@ -134,7 +155,9 @@ private:
     TDataSet &FTable;
     TExprParser FParser;
     TStack FStack;
+    std::vector<TWalkStep> FWalk; // the nodes a walk has still to visit
     bool FActive = false;
+    bool FMayRaise = false;
     uint32_t FCompareFlags = cfPartial;
     // The last field value read by the walk: a text field's in FFieldText,
     // any other in FFieldValue.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,25 @@ bool IsRelational(TFilterToken token) { return token >= tokEqual && token <= tok
 
 } // namespace
 
+TExprNode::~TExprNode()
+{
+    // The operands are taken over one node at a time, each emptied of its own
+    // operands before it goes, so no destructor below this one recurses.
+    if (!Left && !Right)
+        return;
+    std::vector<std::unique_ptr<TExprNode>> pending;
+    pending.push_back(std::move(Left));
+    pending.push_back(std::move(Right));
+    while (!pending.empty()) {
+        std::unique_ptr<TExprNode> node = std::move(pending.back());
+        pending.pop_back();
+        if (!node)
+            continue;
+        pending.push_back(std::move(node->Left));
+        pending.push_back(std::move(node->Right));
+    }
+}
+
 TExprParser::TExprParser(TDataSet *dataSet) : FDataSet(dataSet) {}
 
 void TExprParser::Parse()
@@ -38,12 +58,12 @@ void TExprParser::Parse()
     FTokenStart = 0;
     FNesting = 0;
     NextToken();
-    TParsed tree = ParseOr();
+    std::unique_ptr<TExprNode> tree = ParseOr();
     if (FToken != tokEnd)
         Fail(Messages().filterBadEnd);
     // Only a complete parse replaces the tree; on any error above, the nodes
     // made so far are freed as the exception leaves their owners.
-    FRoot = std::move(tree.Node);
+    FRoot = std::move(tree);
 }
 
 std::unique_ptr<TExprNode> TExprParser::NewNode(TFilterNodeKind kind, TFilterOperator op,
@@ -166,84 +186,74 @@ void TExprParser::NextToken()
     FCursor = p;
 }
 
-TExprParser::TParsed TExprParser::Join(TFilterOperator op, TParsed left, TParsed right)
+// A chain "a OR b OR c" is read by the loop, not by recursion, and grows the
+// tree to the left: (a OR b) OR c.  Its length is therefore not limited.
+std::unique_ptr<TExprNode> TExprParser::ParseOr()
 {
-    const int depth = std::max(left.Depth, right.Depth) + 1;
-    if (depth > MaxDepth)
-        Fail(Messages().filterTooDeep);
-    return {NewNode(xnOperator, op, TVariant(), std::move(left.Node), std::move(right.Node)),
-            depth};
-}
-
-TExprParser::TParsed TExprParser::ParseOr()
-{
-    TParsed result = ParseAnd();
+    std::unique_ptr<TExprNode> result = ParseAnd();
     while (TokenIs("OR")) {
         NextToken();
-        TParsed right = ParseAnd();
-        result = Join(xoOr, std::move(result), std::move(right));
+        std::unique_ptr<TExprNode> right = ParseAnd();
+        result = NewNode(xnOperator, xoOr, TVariant(), std::move(result), std::move(right));
     }
     return result;
 }
 
-TExprParser::TParsed TExprParser::ParseAnd()
+std::unique_ptr<TExprNode> TExprParser::ParseAnd()
 {
-    TParsed result = ParseNot();
+    std::unique_ptr<TExprNode> result = ParseNot();
     while (TokenIs("AND")) {
         NextToken();
-        TParsed right = ParseNot();
-        result = Join(xoAnd, std::move(result), std::move(right));
+        std::unique_ptr<TExprNode> right = ParseNot();
+        result = NewNode(xnOperator, xoAnd, TVariant(), std::move(result), std::move(right));
     }
     return result;
 }
 
-TExprParser::TParsed TExprParser::ParseNot()
+std::unique_ptr<TExprNode> TExprParser::ParseNot()
 {
     if (!TokenIs("NOT"))
         return ParseComparison();
     NextToken();
-    return Join(xoNot, ParseComparison(), TParsed{});
+    Enter();
+    std::unique_ptr<TExprNode> operand = ParseComparison();
+    --FNesting;
+    return NewNode(xnOperator, xoNot, TVariant(), std::move(operand), nullptr);
 }
 
-TExprParser::TParsed TExprParser::ParseComparison()
+std::unique_ptr<TExprNode> TExprParser::ParseComparison()
 {
-    TParsed left = ParsePrimary();
+    std::unique_ptr<TExprNode> left = ParsePrimary();
     if (!IsRelational(FToken))
         return left;
     const TFilterOperator op = RelationalOperator[FToken - tokEqual];
     NextToken();
-    TParsed right = ParsePrimary();
-    return Join(op, std::move(left), std::move(right));
+    std::unique_ptr<TExprNode> right = ParsePrimary();
+    return NewNode(xnOperator, op, TVariant(), std::move(left), std::move(right));
 }
 
-TExprParser::TParsed TExprParser::ParsePrimary()
+std::unique_ptr<TExprNode> TExprParser::ParsePrimary()
 {
-    TParsed result;
+    std::unique_ptr<TExprNode> result;
     switch (FToken) {
     case tokName:
         if (TokenIs("NULL"))
-            result.Node = NewNode(xnConstant, xoNone, TVariant::Null(), nullptr, nullptr);
+            result = NewNode(xnConstant, xoNone, TVariant::Null(), nullptr, nullptr);
         else if (TokenIs("True"))
-            result.Node = NewNode(xnConstant, xoNone, TVariant(true), nullptr, nullptr);
+            result = NewNode(xnConstant, xoNone, TVariant(true), nullptr, nullptr);
         else if (TokenIs("False"))
-            result.Node = NewNode(xnConstant, xoNone, TVariant(false), nullptr, nullptr);
+            result = NewNode(xnConstant, xoNone, TVariant(false), nullptr, nullptr);
         else
-            result.Node = NewNode(xnField, xoNone, TVariant(FTokenText), nullptr, nullptr);
-        result.Depth = 1;
+            result = NewNode(xnField, xoNone, TVariant(FTokenText), nullptr, nullptr);
         break;
     case tokBracketName:
-        result.Node = NewNode(xnField, xoNone, TVariant(FTokenText), nullptr, nullptr);
-        result.Depth = 1;
+        result = NewNode(xnField, xoNone, TVariant(FTokenText), nullptr, nullptr);
         break;
     case tokConstant:
-        result.Node = NewNode(xnConstant, xoNone, TVariant(FTokenText), nullptr, nullptr);
-        result.Depth = 1;
+        result = NewNode(xnConstant, xoNone, TVariant(FTokenText), nullptr, nullptr);
         break;
     case tokOpenParen:
-        // Each open parenthesis costs a few frames of recursion; the depth
-        // limit keeps a text of many '(' from exhausting the stack.
-        if (++FNesting > MaxDepth)
-            Fail(Messages().filterTooDeep);
+        Enter();
         NextToken();
         result = ParseOr();
         if (FToken != tokCloseParen)
@@ -255,4 +265,13 @@ TExprParser::TParsed TExprParser::ParsePrimary()
     }
     NextToken();
     return result;
+}
+
+void TExprParser::Enter()
+{
+    // Each parenthesis costs a few frames of recursion; the limit keeps a
+    // text of many '(' from exhausting the stack.  NOT counts as a level too,
+    // so that the limit is how deeply a term may be enclosed.
+    if (++FNesting > MaxDepth)
+        Fail(Messages().filterTooDeep);
 }

@@ -68,6 +68,13 @@ enum TFilterToken : uint8_t {
 
 // One node of the tree.  A node owns its operands.
 struct TExprNode {
+    TExprNode() = default;
+    // Frees the operands without recursion: a chain of many thousand terms
+    // is a tree as deep as it is long.
+    ~TExprNode();
+    TExprNode(const TExprNode &) = delete;
+    TExprNode &operator=(const TExprNode &) = delete;
+
     TFilterNodeKind Kind = xnConstant;
     TFilterOperator Operator = xoNone;
     // xnField: the field name as a string; xnConstant: the constant (a string,
@@ -115,27 +122,24 @@ public:
     TFilterToken Token() const { return FToken; }
     const std::string &TokenText() const { return FTokenText; }
 
-    // Parentheses and operators nest at most this deep; a deeper text is
-    // refused, so neither the parser nor a walk over its tree can exhaust
-    // the stack.
+    // Parentheses and NOT nest at most this deep; a deeper text is refused,
+    // so the parser's recursion cannot exhaust the stack.  A chain of terms
+    // joined by AND or OR is not nesting: it is read in a loop and may be of
+    // any length, and every walk over the tree (preparation, evaluation,
+    // destruction) runs without recursion.
     static constexpr int MaxDepth = 1000;
     // A string constant keeps at most this many characters.
     static constexpr size_t MaxStringLength = 256;
 
 private:
-    // A parsed subtree and how many levels of nodes it spans.
-    struct TParsed {
-        std::unique_ptr<TExprNode> Node;
-        int Depth = 0;
-    };
-
     void NextToken();
-    TParsed ParseOr();
-    TParsed ParseAnd();
-    TParsed ParseNot();
-    TParsed ParseComparison();
-    TParsed ParsePrimary();
-    TParsed Join(TFilterOperator op, TParsed left, TParsed right);
+    std::unique_ptr<TExprNode> ParseOr();
+    std::unique_ptr<TExprNode> ParseAnd();
+    std::unique_ptr<TExprNode> ParseNot();
+    std::unique_ptr<TExprNode> ParseComparison();
+    std::unique_ptr<TExprNode> ParsePrimary();
+    // One more level of parentheses or NOT; raises beyond MaxDepth.
+    void Enter();
 
     TDataSet *FDataSet;
     std::unique_ptr<TExprNode> FRoot;
@@ -144,5 +148,5 @@ private:
     size_t FTokenStart = 0;  // where the current token begins
     std::string FTokenText;  // name, bracketed name, string content or number
     TFilterToken FToken = tokEnd;
-    int FNesting = 0;        // open parentheses around the current position
+    int FNesting = 0;        // parentheses and NOT around the current position
 };

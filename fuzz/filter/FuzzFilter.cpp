@@ -3,8 +3,9 @@
 // an auto-increment field, some of them null: parse, activate under every
 // combination of filter options, evaluate for every record, deactivate.
 // Every outcome must be a result or an exception of the framework's own
-// family with a message; anything else (a crash, another exception, a leak,
-// a stack that grows while evaluating) ends the run.
+// family with a message, and evaluation may raise only where activation said
+// it can; anything else (a crash, another exception, a leak, a stack that
+// grows while evaluating) ends the run.
 #include "filter/ExprFilter.h"
 #include "framework/Convert.h"
 #include "framework/Exceptions.h"
@@ -74,6 +75,9 @@ void run(MemoryDataSet &table, TExprFilter &filter, TFilterOptions options)
             filter.Evaluate();
         } catch (const Exception &error) {
             checkMessage(error);
+            // The table's filter key skips records unseen on this promise.
+            if (!filter.MayRaise())
+                fail("evaluation raised although activation said it cannot");
         }
         // The stack holds what the deepest walk needed and no more.
         if (stack >= 0 && filter.Stack().Count() != stack)

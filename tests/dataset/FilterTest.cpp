@@ -482,5 +482,23 @@ TEST_F(FilterTest, TheStoragesShortcutNeverChangesTheView)
     }
 }
 
+// The storage's shortcut must not hide an error either: when a comparison
+// can raise, every record is judged by the expression, so the error shows even
+// where the exact equalities beside it match no record at all.
+TEST_F(FilterTest, TheStoragesShortcutNeverHidesAnError)
+{
+    const std::string message = "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden";
+    for (const char *text : {"ID = 'x' AND Zone = 'Nirgends'", "Zone = 'Fern' AND Firma = 'Nemo' AND ID = 'x'",
+                             "Anzahl = 999 AND NOT (ID = 'x')"}) {
+        SCOPED_TRACE(text);
+        reported.clear();
+        auto t = filtered(text);
+        EXPECT_TRUE(t->IsEmpty());
+        EXPECT_EQ(t->RecordCount(), 0);
+        ASSERT_EQ(reported.size(), 2u) << "once for the opening, once for the count";
+        EXPECT_EQ(u(reported[0]), message);
+    }
+}
+
 } // namespace
 } // namespace datasettest

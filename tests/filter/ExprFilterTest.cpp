@@ -1,6 +1,7 @@
 // The evaluator over the fixture table: which records pass, what preparation
 // stores in the tree, the messages of activation, and the filter's states.
 #include "tests/filter/ExprFilterFixture.h"
+#include "tests/filter/SmallStack.h"
 
 #include "framework/Exceptions.h"
 
@@ -360,4 +361,156 @@ TEST(ExprFilter, CompareStringsFoldsAsciiToUpperCaseAndStopsAtNulOrLength)
         const int result = filter.CompareStrings(c.a, c.b, c.length);
         EXPECT_EQ((result > 0) - (result < 0), c.expected);
     }
+}
+
+// Activation decides from the fields' types and the prepared constants whether
+// evaluating a record can raise; a caller may skip records before the filter
+// sees them (the table's filter key) only when it cannot.  The table stands
+// on a record of nulls while it activates, so that the texts that fail on a
+// value fail during evaluation, not at activation.
+TEST(ExprFilter, ActivationTellsWhetherEvaluationCanRaise)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings = TFormatSettings::German();
+    MemoryDataSet table;
+    table.AddColumn("Nr", ftAutoInc);
+    table.AddColumn("Name", ftString, 20);
+    table.AddColumn("Anzahl", ftInteger);
+    table.AddColumn("Tarif", ftCurrency);
+    table.AddColumn("Zeit", ftDateTime);
+    table.AddColumn("Aktiv", ftBoolean);
+    const TVariant null = TVariant::Null();
+    table.AddRow({null, null, null, null, null, null});
+    table.AddRow({2, "Mei", 5, 0.15, TVariant::FromDateTime(45657.5), true});
+    table.AddRow({3, "Meier", -3, 0.1, TVariant::FromDateTime(45658.0), false});
+    table.Open();
+    TExprFilter filter(table);
+
+    const struct {
+        const char *text;
+        TFilterOptions options;
+        bool mayRaise;
+        bool raises; // for some record of the table
+    } cases[] = {
+        // The tariff search's kind of filter: texts against text fields.
+        {"Name = 'Mei' AND Name <> 'Meier'", 0, false, false},
+        {"Name = 'Mei*'", 0, false, false},
+        {"Name = 'mei'", ci, false, false},
+        {"Name >= True", ci, false, false}, // the keyword compared as its text
+        {"Name = NULL", 0, false, false},
+        // Constants converted at activation to the field's type.
+        {"Anzahl = 5 OR Anzahl = True", 0, false, false},
+        {"Aktiv = 'falsch' OR Aktiv = True", 0, false, false},
+        {"Zeit >= '31.12.2024 12:00'", 0, false, false},
+        // An auto-increment field meets a whole number or a keyword as numbers.
+        {"Nr = 5 OR Nr = -3 OR Nr = True OR Nr = NULL", 0, false, false},
+        {"(Anzahl = 5) = (Aktiv = True)", 0, false, false},
+        {"NOT (Name = 'Mei') AND Nr <> NULL", 0, false, false},
+        // A text that an auto-increment value meets as a number.
+        {"Nr = 'x'", 0, true, true},
+        {"Nr = '2,5'", 0, true, false}, // a number only where ',' is the separator
+        {"Name = 'Mei' AND Nr = 'x'", 0, true, true}, // one comparison is enough
+        {"NOT (Nr = 'x') OR Name = 'Mei'", 0, true, true},
+        // A keyword against a text: few texts read as a truth value.
+        {"Name = True", 0, true, true},
+        // A currency field's stored number may lie beyond the currency's range.
+        {"Tarif >= '0,15'", 0, true, false},
+        {"Tarif = NULL", 0, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        table.First();
+        table.SetFilter(c.text);
+        table.SetFilterOptions(c.options);
+        filter.SetActive(true);
+        ASSERT_TRUE(filter.Active());
+        EXPECT_EQ(filter.MayRaise(), c.mayRaise);
+        bool raised = false;
+        for (table.First(); !table.Eof(); table.Next()) {
+            try {
+                filter.Evaluate();
+            } catch (const Exception &) {
+                raised = true;
+            }
+        }
+        EXPECT_EQ(raised, c.raises);
+    }
+
+    // Inactive, or after a failed activation, there is nothing to raise.
+    table.First();
+    table.SetFilter("Nr = 'x'");
+    filter.SetActive(true);
+    ASSERT_TRUE(filter.MayRaise());
+    filter.SetActive(false);
+    EXPECT_FALSE(filter.MayRaise());
+    table.SetFilter("Nr = 'x' AND Anzahl = 'y'");
+    EXPECT_THROW(filter.SetActive(true), EConvertError);
+    EXPECT_FALSE(filter.MayRaise());
+    FormatSettings = saved;
+}
+
+// A filter a program builds from a list of numbers: a flat chain of 5000
+// terms selects exactly the records a short one would, left to right, with
+// every term computed; walking it takes no stack per term.
+TEST_F(FilterTable, AFlatChainOfFiveThousandTermsSelectsItsRecords)
+{
+    auto chain = [](const char *join, const char *term, std::vector<int> numbers) {
+        std::string text;
+        for (int n : numbers)
+            text += (text.empty() ? "" : join) + std::string(term) + std::to_string(n);
+        return text;
+    };
+    std::vector<int> numbers;
+    for (int n = 1000; numbers.size() < 4997; ++n)
+        numbers.push_back(n);
+    std::vector<int> ors = numbers;
+    ors.insert(ors.begin(), 2);
+    ors.insert(ors.begin() + 2500, 7);
+    ors.push_back(12);
+    ASSERT_EQ(ors.size(), 5000u);
+    std::vector<int> ands = numbers;
+    ands.insert(ands.begin(), 3);
+    ands.insert(ands.begin() + 2500, 4);
+    ands.push_back(5);
+
+    filtertest::runOnSmallStack([&] {
+        activate(chain(" OR ", "Nr = ", ors));
+        EXPECT_EQ(accepted(), (std::vector<int>{2, 7, 12}));
+        activate(chain(" AND ", "Nr <> ", ands));
+        EXPECT_EQ(accepted(), (std::vector<int>{1, 2, 6, 7, 8, 9, 10, 11, 12}));
+        // The same null rule as in a short text: a null Anzahl is smaller.
+        activate(chain(" OR ", "Anzahl = ", numbers) + " OR Anzahl < 0");
+        EXPECT_EQ(accepted(), (std::vector<int>{2, 4, 8, 9, 10, 11, 12}));
+        // Twenty times longer, so that a walk that recursed per term could
+        // not pass on this stack by luck.
+        std::vector<int> many(100000);
+        for (size_t i = 0; i < many.size(); ++i)
+            many[i] = static_cast<int>(1000 + i);
+        many[50000] = 9;
+        activate(chain(" OR ", "Nr = ", many));
+        EXPECT_EQ(accepted(), (std::vector<int>{9}));
+        filter.SetActive(false);
+    });
+}
+
+TEST(ExprFilter, AnErrorAtTheEndOfALongChainIsRaisedEvenWhenItsStartDecides)
+{
+    MemoryDataSet table;
+    table.AddColumn("Nr", ftAutoInc);
+    table.AddColumn("Name", ftString, 5);
+    table.AddRow({TVariant::Null(), "a"});
+    table.AddRow({7, "a"});
+    table.Open();
+    std::string text = "Name = 'a'";
+    for (int i = 1; i < 4999; ++i)
+        text += " OR Name = 'b" + std::to_string(i % 1000) + "'";
+    table.SetFilter(text + " OR Nr = 'x'");
+    TExprFilter filter(table);
+    filtertest::runOnSmallStack([&] {
+        filter.SetActive(true);
+        ASSERT_TRUE(filter.Active());
+        EXPECT_TRUE(filter.Evaluate());
+        table.Next();
+        EXPECT_THROW(filter.Evaluate(), EVariantError);
+    });
 }

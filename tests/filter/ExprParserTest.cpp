@@ -4,6 +4,7 @@
 #include "filter/ExprParser.h"
 
 #include "framework/Exceptions.h"
+#include "tests/filter/SmallStack.h"
 #include "tests/framework/MemoryDataSet.h"
 #include "tests/support/Text.h"
 
@@ -300,24 +301,59 @@ TEST_F(ExprParserTest, NestingDeeperThanTheLimitIsRefused)
     auto nested = [](int depth) {
         return std::string(depth, '(') + "A = 1" + std::string(depth, ')');
     };
-    ParseRaw(nested(limit - 1));
+    ParseRaw(nested(limit));
     EXPECT_EQ(Print(Parser.Root()), "Eq([A],'1')");
     EXPECT_EQ(ErrorRaw(nested(limit + 1)), "Filterausdruck zu tief verschachtelt");
     // Far beyond the limit: a message, not an exhausted stack.
     EXPECT_EQ(ErrorRaw(std::string(200000, '(')), "Filterausdruck zu tief verschachtelt");
 
-    // A chain of n comparisons joined by OR is a tree n + 1 levels deep.
-    auto chain = [](int terms) {
-        std::string text = "A = 1";
-        for (int i = 1; i < terms; ++i)
-            text += " OR A = 1";
-        return text;
+    // NOT nests as a parenthesis does: "NOT (" is two levels.
+    auto negated = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "NOT (";
+        return text + "A = 1" + std::string(depth, ')');
     };
-    ParseRaw(chain(limit - 1));
-    ASSERT_NE(Parser.Root(), nullptr);
+    ParseRaw(negated(limit / 2));
+    EXPECT_EQ(Parser.Root()->Operator, xoNot);
+    EXPECT_EQ(ErrorRaw(negated(limit / 2 + 1)), "Filterausdruck zu tief verschachtelt");
+    // The limit counts what encloses a term, not how many terms there are.
+    ParseRaw("NOT (A = 1) AND " + nested(limit) + " OR " + nested(limit));
     EXPECT_EQ(Parser.Root()->Operator, xoOr);
-    EXPECT_EQ(ErrorRaw(chain(limit)), "Filterausdruck zu tief verschachtelt");
-    EXPECT_EQ(ErrorRaw(chain(100000)), "Filterausdruck zu tief verschachtelt");
+}
+
+// A program builds "ID = 1 OR ID = 2 OR ..." from a list: the chain is flat,
+// however long, and neither parsing it nor freeing its tree recurses per term
+// (the small stack would overflow at once).
+TEST_F(ExprParserTest, ALongFlatChainParsesToTheLeftGroupedTree)
+{
+    const int terms = 100000;
+    std::string text = "ID = 1";
+    for (int i = 2; i <= terms; ++i)
+        text += (i % 2 ? " OR ID = " : " or ID = ") + std::to_string(i);
+    Table.SetFilter(text);
+    filtertest::runOnSmallStack([&] {
+        Parser.Parse();
+        // (((1 OR 2) OR 3) ... OR n): the left spine holds the ORs, each
+        // right operand is the next comparison, from the last one back.
+        const TExprNode *node = Parser.Root();
+        for (int i = terms; i >= 2; --i) {
+            ASSERT_EQ(node->Operator, xoOr) << i;
+            ASSERT_EQ(Print(node->Right.get()), "Eq([ID],'" + std::to_string(i) + "')");
+            node = node->Left.get();
+        }
+        EXPECT_EQ(Print(node), "Eq([ID],'1')");
+        Parser.ClearRoot();
+        EXPECT_EQ(Parser.Root(), nullptr);
+
+        // A failing parse frees the long tree it had made so far.
+        Table.SetFilter(text + " AND (ID = 0");
+        EXPECT_EQ(ErrorRaw(Table.Filter()), "')' erwartet, jedoch leer vorgefunden");
+        Table.SetFilter(text + " AND ID = 0");
+        Parser.Parse();
+        EXPECT_EQ(Parser.Root()->Operator, xoOr);
+        EXPECT_EQ(Print(Parser.Root()->Right.get()), "And(Eq([ID],'100000'),Eq([ID],'0'))");
+    });
 }
 
 TEST(ExprParserNode, NewNodeCopiesTheValueAndResetsPartialLength)

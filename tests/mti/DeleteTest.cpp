@@ -89,6 +89,12 @@ TEST_F(Delete, AFailingFilterDeletesNothing)
         {{"--filter", "Preis >= 0.25"}, "'0.25' ist kein gültiger Gleitkommawert"},
         // Fails on the records, not at parsing.
         {{"--filter", "Nr = 'x'"}, "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
+        // Not "0 records deleted": the error is the expression's, whatever
+        // the equality beside it matches.
+        {{"--filter", "Nr = 'x' AND Zone = 'Nirgends'"},
+         "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
+        {{"--filter", "Zone = 'Nah' AND Nr = 'x'"},
+         "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args[1]);

@@ -81,6 +81,11 @@ TEST_F(FilterExport, FilterErrorsEndTheCommandWithTheirMessage)
         {{"--filter", "Ort = 'X'"}, "Das Feld 'Ort' wurde nicht gefunden"},
         // Fails on every record, not at parsing: shown once, then the end.
         {{"--filter", "Nr = 'x'"}, "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
+        // Also beside an equality no record meets.
+        {{"--filter", "Nr = 'x' AND Menge = 999"},
+         "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
+        {{"--filter", "Zone = 'Nirgends' AND Nr = 'x'"},
+         "Variante des Typs (String) konnte nicht in Typ (Double) konvertiert werden"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -98,6 +103,23 @@ TEST_F(FilterExport, FilterErrorsEndTheCommandWithTheirMessage)
     EXPECT_EQ(english.lastErrorLine(), "'0,25' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(runOk(dir, {"--locale", "en_US", "export", table, "--filter", "Preis >= '0.25'"}),
               std::string(kHeader) + "1,Meier,Nah,0.3,3\r\n");
+}
+
+// A filter a program builds from a list of numbers: 5000 terms joined by OR,
+// or by AND.
+TEST_F(FilterExport, ALongChainOfTermsSelectsItsRecords)
+{
+    std::string chain;
+    for (int nr = 5002; nr >= 1; --nr)
+        if (nr != 2 && nr != 4)
+            chain += (chain.empty() ? "Nr = " : " OR Nr = ") + std::to_string(nr);
+    EXPECT_EQ(rows({"--filter", chain}), "1,Meier,Nah,0.3,3\r\n3,Müller,Nah,0.2,1\r\n");
+    chain.clear();
+    for (int nr = 1; nr <= 5001; ++nr)
+        if (nr != 2 && nr != 4)
+            chain += "Nr <> " + std::to_string(nr) + " AND ";
+    chain += "Name <> NULL";
+    EXPECT_EQ(rows({"--filter", chain}), "2,meiser,Fern,0.1,\r\n4,Schmidt,,,2\r\n");
 }
 
 TEST_F(FilterExport, WrongFilterArgumentsAreUsageErrors)
