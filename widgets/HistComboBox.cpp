@@ -11,7 +11,7 @@
 #include "text/Cp1252.h"
 #include "widgets/IniFile.h"
 
-THistComboBox::THistComboBox(QWidget *parent) : QComboBox(parent) {}
+THistComboBox::THistComboBox(QWidget *parent) : QComboBox(parent), FIniFolder(platform::ExecutableFolder()) {}
 
 THistComboBox::~THistComboBox()
 {
@@ -43,7 +43,7 @@ void THistComboBox::focusOutEvent(QFocusEvent *event)
 
 std::string THistComboBox::iniPath() const
 {
-    return (std::filesystem::path(platform::ExecutableFolder()) / cp1252::toUtf8(FIniFilename)).string();
+    return (std::filesystem::path(FIniFolder) / cp1252::toUtf8(FIniFilename)).string();
 }
 
 void THistComboBox::LoadHistory()

@@ -22,12 +22,16 @@ public:
     // The list length at which adding a text first removes an entry.
     int MaxItem() const { return FMaxItem; }
     void SetMaxItem(int value) { FMaxItem = value; }
-    // The file's name, relative to the executable's folder (an absolute path
+    // The file's name, relative to the settings folder (an absolute path
     // stands for itself), and the section that holds the list.  Windows-1252.
     const std::string &IniFilename() const { return FIniFilename; }
     void SetIniFilename(std::string name) { FIniFilename = std::move(name); }
     const std::string &IniSection() const { return FIniSection; }
     void SetIniSection(std::string section) { FIniSection = std::move(section); }
+
+    // The folder the file's name is relative to (UTF-8): the executable's
+    // unless set.
+    void SetIniFolder(std::string folder) { FIniFolder = std::move(folder); }
 
     // Called once the properties are set: loads the list and shows it.
     void Loaded();
@@ -44,6 +48,7 @@ private:
     int FMaxItem = 5;
     std::string FIniFilename;
     std::string FIniSection;
+    std::string FIniFolder;
     THistoryList FHistory;
 
     bool hasFile() const { return !FIniFilename.empty() && !FIniSection.empty(); }
