@@ -1,0 +1,455 @@
+#include "app/FRVexal.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <cmath>
+
+#include "app/DMT.h"
+#include "app/DlgInfo.h"
+#include "app/SearchRules.h"
+#include "framework/Format.h"
+#include "framework/ui/DBEdit.h"
+#include "framework/ui/DBGrid.h"
+#include "framework/ui/DBMemo.h"
+#include "framework/ui/DBNavigator.h"
+#include "framework/ui/FindDialog.h"
+#include "framework/ui/Guard.h"
+#include "framework/ui/MaskEdit.h"
+#include "framework/ui/QtText.h"
+#include "framework/ui/SpeedButton.h"
+#include "platform/Executable.h"
+#include "platform/Shell.h"
+#include "text/Cp1252.h"
+#include "widgets/HistComboBox.h"
+
+TFRVexal *FRVexal = nullptr;
+
+namespace {
+
+// Hints of several lines: each line a quoted text of the design, joined with
+// a carriage return and line feed.
+std::string hintLines(std::initializer_list<const char *> lines)
+{
+    std::string hint;
+    for (const char *line : lines)
+        hint += (hint.empty() ? "" : "\r\n") + cp1252::fromUtf8(line);
+    return hint;
+}
+
+QFrame *panel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QFont arial15()
+{
+    QFont font("Arial");
+    font.setPointSize(9); // 15 pixels at 120 dots per inch
+    return font;
+}
+
+QLabel *label(QWidget *parent, const char *name, const char *caption, int left, int top)
+{
+    auto *l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(name);
+    l->move(left, top);
+    l->adjustSize();
+    return l;
+}
+
+template <class W> W *placed(W *widget, const char *name, const QRect &geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// An edit and the label that names it: the label is its buddy, and what it
+// reads is the edit's accessible name.
+void labels(QLabel *caption, QWidget *control)
+{
+    caption->setBuddy(control);
+    control->setAccessibleName(caption->text());
+}
+
+} // namespace
+
+int ScaledFontSize(int points, int dpi)
+{
+    if (dpi >= 120)
+        return points;
+    // The product is a whole number; the division is done in floating point
+    // and rounded to the nearest whole number, halves to even.
+    return static_cast<int>(std::nearbyint(static_cast<double>(points * dpi) / 120.0));
+}
+
+void ScaleFonts(QWidget &window, int dpi)
+{
+    for (QObject *child : window.children()) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (!control || control->isWindow())
+            continue;
+        QFont font = control->font();
+        font.setPointSize(ScaledFontSize(font.pointSize(), dpi));
+        control->setFont(font);
+    }
+}
+
+TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
+    : QMainWindow(parent), FSettingsFolder(settingsFolder.empty() ? platform::ExecutableFolder() : settingsFolder)
+{
+    FRVexal = this;
+    setObjectName("FRVexal");
+    setWindowTitle("Quorvel");
+    QFont font("MS Sans Serif");
+    font.setPointSize(8); // 13 pixels at 120 dots per inch
+    setFont(font);
+    ShellOpen = platform::ShellOpen;
+    ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+
+    auto *client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    setCentralWidget(client);
+    PnlSpeedbar = panel(client, "PnlSpeedbar", {0, 0, 633, 32});
+    PnlDB = panel(client, "PnlDB", {0, 32, 348, 240});
+    PnlSuchErg = panel(client, "PnlSuchErg", {348, 32, 285, 240});
+    PnlTarife = panel(client, "PnlTarife", {0, 272, 633, 159});
+    for (QFrame *p : {PnlSpeedbar, PnlDB, PnlSuchErg})
+        p->setFont(arial15());
+
+    buildMenu();
+    buildSpeedbar();
+    buildCompanyPanel();
+    buildResultPanel();
+    buildTariffPanel();
+    setTabOrder(DBNvVexal, MEdZeit);
+    setTabOrder(MEdZeit, HCBTarifzonen);
+    setTabOrder(HCBTarifzonen, HCBTag);
+    setTabOrder(HCBTag, DBEdFirma);
+    setTabOrder(DBEdFirma, DBEdStrasse);
+    setTabOrder(DBEdStrasse, DBEdPLZ);
+    setTabOrder(DBEdPLZ, DBEdStadt);
+    setTabOrder(DBEdStadt, DBEdNetzvorwahl);
+    setTabOrder(DBEdNetzvorwahl, DBMmText);
+    setTabOrder(DBMmText, DBGrSuchErg);
+    setTabOrder(DBGrSuchErg, DBGrTarife);
+
+    FDlgGesellschaft = new TFindDialog(this);
+    FDlgGesellschaft->setObjectName("FDlgGesellschaft");
+    FDlgGesellschaft->OnFind = [this] { Guarded([this] { FDlgGesellschaftFind(); }); };
+
+    wireTables();
+
+    // The stored layout is read: the history boxes load their lists before
+    // the create handler copies them.
+    HCBTarifzonen->Loaded();
+    HCBTag->Loaded();
+    Guarded([this] { FormCreate(); });
+}
+
+TFRVexal::~TFRVexal()
+{
+    if (DMT) {
+        DMT->MTbSuchErg->SetOnFilterRecord(nullptr);
+        DMT->MTbSuchErg->AfterScroll = nullptr;
+    }
+    if (FRVexal == this)
+        FRVexal = nullptr;
+}
+
+void TFRVexal::buildMenu()
+{
+    QMenu *datei = menuBar()->addMenu("&Datei");
+    auto item = [this](QMenu *menu, const char *name, const char *caption, QKeySequence shortcut,
+                       void (TFRVexal::*handler)()) {
+        QAction *action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        return action;
+    };
+    auto onCompanies = [](void (TDataSet::*step)()) {
+        return [step] { (DMT->MTbGesellschaft->*step)(); };
+    };
+    auto commandItem = [&](const char *name, const char *caption, QKeySequence shortcut, std::function<void()> step) {
+        QAction *action = datei->addAction(QString::fromUtf8(caption));
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [step] { Guarded(step); });
+        return action;
+    };
+    Erster1 = commandItem("Erster1", "Erster", {}, onCompanies(&TDataSet::First));
+    Vorheriger1 = commandItem("Vorheriger1", "Vorheriger", {}, onCompanies(&TDataSet::Prior));
+    Nchster1 = commandItem("Nchster1", "Nächster", {}, onCompanies(&TDataSet::Next));
+    Letzter1 = commandItem("Letzter1", "Letzter", {}, onCompanies(&TDataSet::Last));
+    datei->addSeparator()->setObjectName("N1");
+    Einfgen1 = commandItem("Einfgen1", "Einfügen", Qt::Key_F2, onCompanies(&TDataSet::Insert));
+    Lschen1 = commandItem("Lschen1", "Löschen", Qt::Key_F3, onCompanies(&TDataSet::Delete));
+    Bearbeiten1 = commandItem("Bearbeiten1", "Bearbeiten", Qt::Key_F4, onCompanies(&TDataSet::Edit));
+    Speichern1 = commandItem("Speichern1", "Speichern", Qt::CTRL | Qt::Key_S, onCompanies(&TDataSet::Post));
+    Abbrechen1 = commandItem("Abbrechen1", "Abbrechen", Qt::CTRL | Qt::Key_A, onCompanies(&TDataSet::Cancel));
+    Speichern1->setEnabled(false);
+    Abbrechen1->setEnabled(false);
+    datei->addSeparator()->setObjectName("N2");
+    Tarife = item(datei, "Tarife", "Tarife", Qt::CTRL | Qt::Key_T, &TFRVexal::TarifeClick);
+    Suchen1 = item(datei, "Suchen1", "Suchen", {}, &TFRVexal::Suchen1Click);
+    datei->addSeparator()->setObjectName("N3");
+    Ende1 = item(datei, "Ende1", "&Ende", {}, &TFRVexal::Ende1Click);
+
+    QMenu *hilfe = menuBar()->addMenu("&Hilfe");
+    Liesdastxt1 = item(hilfe, "Liesdastxt1", "Liesdas.txt", {}, &TFRVexal::Liesdastxt1Click);
+    hilfe->addSeparator()->setObjectName("N4");
+    Info1 = item(hilfe, "Info1", "&Info", {}, &TFRVexal::Info1Click);
+}
+
+void TFRVexal::buildSpeedbar()
+{
+    DBNvVexal = placed(new TDBNavigator(PnlSpeedbar), "DBNvVexal", {5, 5, 216, 22});
+    DBNvVexal->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel});
+    DBNvVexal->SetShowHint(true);
+
+    // The panel shows no hints, and the speed buttons take that setting.
+    SBTarife = placed(new TSpeedButton(PnlSpeedbar), "SBTarife", {225, 5, 22, 22});
+    SBTarife->SetGlyph(QPixmap(":/SBTarife"), QPixmap(":/SBTarifeDisabled"));
+    SBTarife->SetHint(hintLines({"Sucht zu den nebenstehenden ", "Angaben die passendenTarife ",
+                                 "aus und zeigt diese nach Tarif ", "sortiert an"}));
+    SBTarife->SetShowHint(false);
+    SBTarife->OnClick = [this] { TarifeClick(); };
+    SBSuchen = placed(new TSpeedButton(PnlSpeedbar), "SBSuchen", {247, 5, 23, 22});
+    SBSuchen->SetGlyph(QPixmap(":/SBSuchen"), QPixmap(":/SBSuchenDisabled"));
+    SBSuchen->SetHint(hintLines({"Suche nach Telefongesellschaft"}));
+    SBSuchen->SetShowHint(false);
+    SBSuchen->OnClick = [this] { Suchen1Click(); };
+
+    Label8 = label(PnlSpeedbar, "Label8", "Zeit", 278, 7);
+    MEdZeit = placed(new TMaskEdit(PnlSpeedbar), "MEdZeit", {305, 4, 42, 25});
+    MEdZeit->SetEditMask("!90:00;1;_");
+    MEdZeit->SetMaxLength(5);
+    MEdZeit->SetText("  :  ");
+    MEdZeit->setToolTip(toQString(hintLines({"Zeit nach der Tarife herausgesucht werden.",
+                                             "Wenn keine Angaben gemacht werden",
+                                             "wird automatisch die aktuelle Zeit eingetragen"})));
+    labels(Label8, MEdZeit);
+
+    Label9 = label(PnlSpeedbar, "Label9", "Tarifzone", 353, 7);
+    HCBTarifzonen = placed(new THistComboBox(PnlSpeedbar), "HCBTarifzonen", {421, 4, 89, 25});
+    HCBTarifzonen->SetMaxItem(20);
+    HCBTarifzonen->SetIniFolder(FSettingsFolder);
+    HCBTarifzonen->SetIniFilename("vexal.ini");
+    HCBTarifzonen->SetIniSection("Tarifzone");
+    HCBTarifzonen->setToolTip(toQString(hintLines({"Auswahl der Tarifzone"})));
+    labels(Label9, HCBTarifzonen);
+
+    Label10 = label(PnlSpeedbar, "Label10", "Tag", 516, 9);
+    HCBTag = placed(new THistComboBox(PnlSpeedbar), "HCBTag", {548, 4, 77, 25});
+    HCBTag->SetMaxItem(9);
+    HCBTag->SetIniFolder(FSettingsFolder);
+    HCBTag->SetIniFilename("vexal.ini");
+    HCBTag->SetIniSection("Tag");
+    HCBTag->setToolTip(toQString(hintLines({"Auswahl des Tages ", "WT = Wochentags", "WE = Wochenende"})));
+    labels(Label10, HCBTag);
+}
+
+void TFRVexal::buildCompanyPanel()
+{
+    Label7 = label(PnlDB, "Label7", "Telefongesellschaften", 12, 4);
+    auto edit = [this](const char *name, const char *field, const QRect &geometry) {
+        auto *e = placed(new TDBEdit(PnlDB), name, geometry);
+        e->SetDataSource(DMT->DSGesellschaft);
+        e->SetDataField(field);
+        return e;
+    };
+    Label1 = label(PnlDB, "Label1", "Firma", 12, 31);
+    DBEdFirma = edit("DBEdFirma", "Firma", {57, 26, 279, 25});
+    labels(Label1, DBEdFirma);
+    Label2 = label(PnlDB, "Label2", "Strasse", 12, 60);
+    DBEdStrasse = edit("DBEdStrasse", "Strasse", {68, 55, 268, 25});
+    labels(Label2, DBEdStrasse);
+    Label3 = label(PnlDB, "Label3", "PLZ/Stadt", 12, 89);
+    DBEdPLZ = edit("DBEdPLZ", "PLZ", {82, 84, 30, 25});
+    labels(Label3, DBEdPLZ);
+    DBEdStadt = edit("DBEdStadt", "Stadt", {116, 84, 220, 25});
+    DBEdStadt->setAccessibleName("Stadt");
+    Label5 = label(PnlDB, "Label5", "Netzvorwahl", 12, 119);
+    DBEdNetzvorwahl = edit("DBEdNetzvorwahl", "Netzvorwahl", {101, 114, 91, 25});
+    // A font of its own, red: the panel's font rule passes it by.
+    DBEdNetzvorwahl->setFont(arial15());
+    QPalette red = DBEdNetzvorwahl->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    DBEdNetzvorwahl->setPalette(red);
+    labels(Label5, DBEdNetzvorwahl);
+    Label6 = label(PnlDB, "Label6", "Text", 12, 142);
+    DBMmText = placed(new TDBMemo(PnlDB), "DBMmText", {12, 164, 329, 49});
+    DBMmText->SetDataSource(DMT->DSGesellschaft);
+    DBMmText->SetDataField("Text");
+    labels(Label6, DBMmText);
+}
+
+void TFRVexal::buildResultPanel()
+{
+    Label11 = label(PnlSuchErg, "Label11", "Suchergebnis nach Tarif sortiert:", 9, 4);
+    DBGrSuchErg = placed(new TDBGrid(PnlSuchErg), "DBGrSuchErg", {10, 28, 263, 185});
+    QFont title("Arial");
+    title.setPointSize(9);
+    DBGrSuchErg->SetTitleFont(title);
+    DBGrSuchErg->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgConfirmDelete |
+                            dgCancelOnExit);
+    TColumn &tarif = DBGrSuchErg->Columns().Add();
+    tarif.SetFieldName("Tarif");
+    tarif.SetTitle("Tarif");
+    TColumn &prefix = DBGrSuchErg->Columns().Add();
+    prefix.SetFieldName("Netzvorwahl");
+    prefix.SetTitle("NVW");
+    prefix.SetWidth(60);
+    prefix.SetColor(QColor(Qt::red));
+    TColumn &company = DBGrSuchErg->Columns().Add();
+    company.SetFieldName("Firma");
+    company.SetTitle("Ges.");
+    company.SetWidth(96);
+    DBGrSuchErg->SetDataSource(DMT->DSSuchErg);
+    labels(Label11, DBGrSuchErg);
+}
+
+void TFRVexal::buildTariffPanel()
+{
+    Label4 = label(PnlTarife, "Label4", "Tarife", 12, 9);
+    DBGrTarife = placed(new TDBGrid(PnlTarife), "DBGrTarife", {12, 28, 609, 117});
+    QFont title("MS Sans Serif");
+    title.setPointSize(8);
+    DBGrTarife->SetTitleFont(title);
+    DBGrTarife->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgCancelOnExit);
+    struct Design {
+        const char *field, *title;
+        int width; // 0: the field's default
+    } columns[] = {
+        {"ZeitAnfang", "Von", 95}, {"ZeitEnde", "Bis", 114}, {"Tarifzone", "Tarifzone", 0},
+        {"Tarif", "Tarif", 78},    {"Tag", "Tag", 79},
+    };
+    for (const Design &d : columns) {
+        TColumn &column = DBGrTarife->Columns().Add();
+        column.SetFieldName(d.field);
+        column.SetTitle(d.title);
+        if (d.width)
+            column.SetWidth(d.width);
+    }
+    DBGrTarife->SetDataSource(DMT->DSTarife);
+    labels(Label4, DBGrTarife);
+}
+
+void TFRVexal::wireTables()
+{
+    DMT->MTbSuchErg->SetOnFilterRecord([this](TDataSet &dataSet, bool &accept) { MTbSuchErgFilterRecord(dataSet, accept); });
+    DMT->MTbSuchErg->AfterScroll = [this](TDataSet &dataSet) { MTbSuchErgAfterScroll(dataSet); };
+}
+
+void TFRVexal::FormCreate()
+{
+    DMT->MTbGesellschaft->Open();
+    DMT->MTbGesellschaft->SetIndexName("FirmaIx");
+    DMT->MTbTarife->Open();
+    // The layout store's file is set here once it exists.
+    const QScreen *screen = this->screen();
+    ScaleFonts(*centralWidget(), screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96);
+    centralWidget()->setFixedHeight(431);
+    centralWidget()->setFixedWidth(633);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    DBGrTarife->Columns().Items(2).SetPickList(HCBTarifzonen->History().Items());
+    DBGrTarife->Columns().Items(4).SetPickList(HCBTag->History().Items());
+}
+
+bool TFRVexal::FormCloseQuery()
+{
+    if (!Guarded([] {
+            for (TDataSet *table : {static_cast<TDataSet *>(DMT->MTbGesellschaft), static_cast<TDataSet *>(DMT->MTbTarife)})
+                if (table->State() == dsEdit || table->State() == dsInsert)
+                    table->Post();
+            DMT->MTbGesellschaft->Close();
+            DMT->MTbTarife->Close();
+            DMT->MTbSuchErg->Close();
+        }))
+        return false;
+    return true;
+}
+
+void TFRVexal::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFRVexal::TarifeClick()
+{
+    DMT->MTbSuchErg->Close();
+    MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), Now()));
+    if (HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0)
+        HCBTarifzonen->setCurrentIndex(0);
+    const std::string weekday = FormatDateTime("dddd", Now());
+    if (HCBTag->currentIndex() == -1) {
+        const int day = searchrules::DefaultDayIndex(weekday);
+        if (day < HCBTag->count())
+            HCBTag->setCurrentIndex(day);
+    }
+    DMT->MTbSuchErg->SetFilter(searchrules::FilterText(HCBTarifzonen->Text(), HCBTag->Text()));
+    DMT->MTbSuchErg->Open();
+    DMT->MTbSuchErg->SetIndexName("TarifIx");
+}
+
+// The time box is read at every test.  A text that names no time (the user
+// is typing while the result is read further) rejects the line silently.
+void TFRVexal::MTbSuchErgFilterRecord(TDataSet &dataSet, bool &accept)
+{
+    TDateTime time = 0;
+    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) &&
+             searchrules::Applies(dataSet.FieldByName("ZeitAnfang").AsDateTime(),
+                                  dataSet.FieldByName("ZeitEnde").AsDateTime(), time);
+}
+
+void TFRVexal::MTbSuchErgAfterScroll(TDataSet &dataSet)
+{
+    const int id = dataSet.IsEmpty() ? 0 : dataSet.FieldByName("ID").AsInteger();
+    DMT->MTbGesellschaft->LocateKey("ID", id, 0);
+}
+
+void TFRVexal::Suchen1Click() { FDlgGesellschaft->Execute(); }
+
+void TFRVexal::FDlgGesellschaftFind()
+{
+    FDlgGesellschaft->CloseDialog();
+    TKeySearchOptions options = 0;
+    if (!FDlgGesellschaft->MatchCase())
+        options |= ksCaseInsensitive;
+    if (!FDlgGesellschaft->WholeWord())
+        options |= ksPartialKey;
+    DMT->MTbGesellschaft->LocateKey("Firma", FDlgGesellschaft->FindText(), options);
+}
+
+void TFRVexal::Liesdastxt1Click()
+{
+    const std::string &folder = FSettingsFolder;
+    if (ShellOpen("notepad.exe", "Liesdas.txt", folder))
+        return;
+    if (ShellOpen("wordpad.exe", "Liesdas.txt", folder))
+        return;
+    Application.MessageBox(cp1252::fromUtf8("Keine Editor für TXT Datei gefunden"));
+}
+
+void TFRVexal::Info1Click()
+{
+    TDlgInfo dialog(this, ProgramFile);
+    dialog.exec();
+}
+
+void TFRVexal::Ende1Click() { close(); }

@@ -1,0 +1,110 @@
+// TFRVexal: the main window.  It shows the current company in a panel of
+// data-bound edits, its tariff lines in a grid, the search inputs in the top
+// bar and the search result beside the company; its menu and speed bar carry
+// the commands.  Controls are placed where the window's design puts them, in
+// pixels of a 633 x 431 client area.
+//
+// The handlers bear the names of their component and event; they reach the
+// tables through the data module DMT.  Every handler runs guarded: an error
+// is shown in a message box and the window goes on.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class TDataSet;
+class TDBEdit;
+class TDBGrid;
+class TDBMemo;
+class TDBNavigator;
+class TFindDialog;
+class THistComboBox;
+class TMaskEdit;
+class TSpeedButton;
+
+class TFRVexal : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window with its controls, loads the history boxes' lists
+    // (vexal.ini in settingsFolder: the executable's folder unless a test
+    // gives another) and runs FormCreate.  The data module DMT must exist.
+    explicit TFRVexal(QWidget *parent = nullptr, const std::string &settingsFolder = {});
+    ~TFRVexal() override;
+
+    // Starts a program with a file, in a folder (the read-me command); true
+    // when the program was started.  The platform's by default; tests replace it.
+    using TShellOpen = std::function<bool(const std::string &program, const std::string &parameter,
+                                          const std::string &folder)>;
+    TShellOpen ShellOpen;
+    // The running program's file, whose version information the info dialog
+    // shows.
+    std::string ProgramFile;
+
+    // ---- Menu MainMenu1 ----
+    QAction *Erster1 = nullptr, *Vorheriger1 = nullptr, *Nchster1 = nullptr, *Letzter1 = nullptr;
+    QAction *Einfgen1 = nullptr, *Lschen1 = nullptr, *Bearbeiten1 = nullptr;
+    QAction *Speichern1 = nullptr, *Abbrechen1 = nullptr;
+    QAction *Tarife = nullptr, *Suchen1 = nullptr, *Ende1 = nullptr;
+    QAction *Liesdastxt1 = nullptr, *Info1 = nullptr;
+
+    // ---- Panels and their controls ----
+    QFrame *PnlSpeedbar = nullptr, *PnlDB = nullptr, *PnlSuchErg = nullptr, *PnlTarife = nullptr;
+    TDBNavigator *DBNvVexal = nullptr;
+    TSpeedButton *SBTarife = nullptr, *SBSuchen = nullptr;
+    QLabel *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr;
+    TMaskEdit *MEdZeit = nullptr;
+    THistComboBox *HCBTarifzonen = nullptr, *HCBTag = nullptr;
+    QLabel *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label5 = nullptr,
+           *Label6 = nullptr;
+    TDBEdit *DBEdFirma = nullptr, *DBEdStrasse = nullptr, *DBEdPLZ = nullptr, *DBEdStadt = nullptr,
+            *DBEdNetzvorwahl = nullptr;
+    TDBMemo *DBMmText = nullptr;
+    QLabel *Label11 = nullptr;
+    TDBGrid *DBGrSuchErg = nullptr;
+    QLabel *Label4 = nullptr;
+    TDBGrid *DBGrTarife = nullptr;
+    TFindDialog *FDlgGesellschaft = nullptr;
+
+    // ---- Handlers ----
+    void FormCreate();
+    // False when posting failed: the window stays open.
+    bool FormCloseQuery();
+    void TarifeClick();
+    void MTbSuchErgFilterRecord(TDataSet &dataSet, bool &accept);
+    void MTbSuchErgAfterScroll(TDataSet &dataSet);
+    void Suchen1Click();
+    void FDlgGesellschaftFind();
+    void Liesdastxt1Click();
+    void Info1Click();
+    void Ende1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::string FSettingsFolder;
+
+    void buildMenu();
+    void buildSpeedbar();
+    void buildCompanyPanel();
+    void buildResultPanel();
+    void buildTariffPanel();
+    void wireTables();
+};
+
+// The font rule of the window's creation: below 120 dots per inch, a font of
+// size points becomes round(size * dpi / 120), halves to even; at 120 and
+// above it stays.
+int ScaledFontSize(int points, int dpi);
+// Applies the rule to each control placed directly on window (the panels);
+// controls that take their font from their panel follow it.
+void ScaleFonts(QWidget &window, int dpi);
+
+// The program's main window while it runs; nullptr before and after.
+extern TFRVexal *FRVexal;

@@ -1,0 +1,127 @@
+"""Works the real program's window as a person does (keys through the X
+server) and reads it as assistive tools do (the accessibility bus).
+
+Run by run.sh inside Xvfb and a session bus.  Exits 0 when every check holds;
+otherwise prints what failed and exits 1."""
+import configparser
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+run = sys.argv[1]
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED:", what, flush=True)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
+    time.sleep(0.3)
+
+
+def wait_for(find, what, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = find()
+        if found is not None:
+            return found
+        time.sleep(0.2)
+    raise SystemExit("never appeared: " + what)
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name.lower() == "quorvel":
+            return app
+    return None
+
+
+def control(app, name, roles):
+    for node in walk(app):
+        if node.name == name and node.getRole() in roles:
+            return node
+    return None
+
+
+def text_of(node):
+    t = node.queryText()
+    return t.getText(0, -1)
+
+
+program = subprocess.Popen(["./quorvel"], cwd=run)
+try:
+    app = wait_for(application, "the program on the accessibility bus")
+    frame = wait_for(lambda: control(app, "Quorvel", [pyatspi.ROLE_FRAME]), "the main window")
+    firma = wait_for(lambda: control(app, "Firma", [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY]), "the Firma edit")
+    zeit = control(app, "Zeit", [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY])
+    check(zeit is not None, "the time box is named by its label")
+    check(control(app, "Tarifzone", [pyatspi.ROLE_COMBO_BOX]) is not None, "the zone box is named by its label")
+    check(text_of(firma) != "", "the first company is shown at start")
+
+    # A search by keys: the time typed into the time box, then Ctrl+T.
+    zeit.queryComponent().grabFocus()
+    time.sleep(0.3)
+    key("Home")
+    subprocess.run(["xdotool", "type", "--delay", "80", "0800"], check=True)
+    key("ctrl+t")
+    check(text_of(zeit) == "08:00", "the time box reads 08:00, not %r" % text_of(zeit))
+
+    grid = wait_for(lambda: control(app, "Suchergebnis nach Tarif sortiert:", [pyatspi.ROLE_TABLE]),
+                    "the result grid")
+    table = grid.queryTable()
+    rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
+    print("result:", rows, flush=True)
+    check(len(rows) > 0, "the search found lines")
+    prices = [float(re.sub(r"[^0-9,]", "", row[0]).replace(",", ".")) for row in rows if row[0]]
+    check(prices == sorted(prices), "the lines come cheapest first")
+    if rows:
+        check(rows[0][2] != "" and text_of(firma).startswith(rows[0][2]),
+              "the cheapest line's company %r is shown, not %r" % (rows[0][2], text_of(firma)))
+
+    # Ende1 from the menu closes the window and ends the program.
+    ende = control(app, "Ende", [pyatspi.ROLE_MENU_ITEM])
+    if ende is not None:
+        ende.queryAction().doAction(0)
+    else:
+        key("alt+d")
+        key("Up", "Return")
+    check(program.wait(timeout=20) == 0, "the program exits with 0")
+except Exception as error:  # report, then make sure the program goes
+    failures.append(repr(error))
+    print("FAILED:", repr(error), flush=True)
+finally:
+    if program.poll() is None:
+        program.kill()
+
+# vexal.ini is written whole: both lists, every key numbered from 0, nothing
+# left beside it.
+ini = configparser.ConfigParser(interpolation=None)
+with open(os.path.join(run, "vexal.ini"), encoding="utf-8") as f:
+    ini.read_file(f)
+check(ini.has_section("Tarifzone") and ini.has_section("Tag"), "vexal.ini holds both sections")
+for section in ("Tarifzone", "Tag"):
+    if ini.has_section(section):
+        keys = list(ini[section].keys())
+        check(keys == [str(i) for i in range(len(keys))] and keys, section + " keys are 0, 1, ...: %r" % keys)
+check(sorted(os.listdir(run)) == ["Data", "Liesdas.txt", "quorvel", "vexal.ini"],
+      "nothing else in the run folder: %r" % sorted(os.listdir(run)))
+
+sys.exit(1 if failures else 0)
