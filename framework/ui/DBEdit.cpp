@@ -15,7 +15,7 @@ constexpr int unlimited = 32767;
 TDBEdit::TDBEdit(QWidget *parent)
     : QLineEdit(parent),
       FControl(
-          *this, false, [this](const std::string &text, bool readOnly) { show(text, readOnly); },
+          *this, false, [this](const std::string &text, bool readOnly) { showText(text, readOnly); },
           [this] { return fromQString(text()); })
 {
     // Only a person's changes: texts the control shows itself are not edits.
@@ -27,7 +27,7 @@ void TDBEdit::SetDataSource(TDataSource *source) { FControl.Link().SetDataSource
 
 void TDBEdit::SetDataField(std::string name) { FControl.Link().SetFieldName(std::move(name)); }
 
-void TDBEdit::show(const std::string &text, bool readOnly)
+void TDBEdit::showText(const std::string &text, bool readOnly)
 {
     // One character is one byte of the program's text, so the field's size
     // in bytes is the most a person may type.

@@ -30,5 +30,5 @@ protected:
 private:
     TFieldControl FControl;
 
-    void show(const std::string &text, bool readOnly);
+    void showText(const std::string &text, bool readOnly);
 };

@@ -7,7 +7,7 @@
 TDBMemo::TDBMemo(QWidget *parent)
     : QPlainTextEdit(parent),
       FControl(
-          *this, true, [this](const std::string &text, bool readOnly) { show(text, readOnly); },
+          *this, true, [this](const std::string &text, bool readOnly) { showText(text, readOnly); },
           [this] { return input(); })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
@@ -21,7 +21,7 @@ void TDBMemo::SetDataSource(TDataSource *source) { FControl.Link().SetDataSource
 
 void TDBMemo::SetDataField(std::string name) { FControl.Link().SetFieldName(std::move(name)); }
 
-void TDBMemo::show(const std::string &text, bool readOnly)
+void TDBMemo::showText(const std::string &text, bool readOnly)
 {
     QString shown = toQString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -33,6 +33,6 @@ private:
     // Set while the memo puts the field's text in: not a person's change.
     bool FShowing = false;
 
-    void show(const std::string &text, bool readOnly);
+    void showText(const std::string &text, bool readOnly);
     std::string input() const;
 };
