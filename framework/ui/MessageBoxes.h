@@ -1,0 +1,28 @@
+// The program's message boxes and its event-loop guard.
+//
+// InstallMessageBoxes() gives the application object its Qt side:
+//   - the message-box hook: a QMessageBox with German buttons ("OK",
+//     "Abbrechen", "Ja", "Nein" as the flags ask), the caption given or else
+//     the application's title, the icon the flags name; it answers IDOK,
+//     IDCANCEL, IDYES or IDNO, and closing the box answers as its cautious
+//     button does (Abbrechen, Nein);
+//   - the exception reporter: a box with the error's text, an error icon and
+//     the application's title as caption.  EAbort never gets this far.
+// Texts are shown as plain text: a message is never read as markup.
+//
+// TQtApplication is the QApplication of the program: an exception that an
+// event handler lets through ends at notify(), which hands it to the
+// application object's exception handler, and the event loop goes on.
+// Handlers that the components run go through Guarded(); this is the last
+// line behind them.
+#pragma once
+
+#include <QApplication>
+
+void InstallMessageBoxes();
+
+class TQtApplication : public QApplication {
+public:
+    TQtApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
