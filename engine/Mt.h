@@ -112,9 +112,11 @@ MtHandle MtCreate(void *window);
 /* (2) Closes the handle's table (dropping pending changes) and frees it. */
 void MtDestroy(MtHandle h);
 
-/* (3) Opens a table file.  '\' and '/' both separate folders; a path part
- * that does not exist as written is matched without regard to ASCII letter
- * case.  mode is MT_MODE_WRITE or MT_MODE_READ.  Returns MT_OPEN_OK or one of
+/* (3) Opens a table file.  '\' and '/' both separate folders; each path
+ * part is matched without regard to letter case, and where a folder holds
+ * several names that differ in case only, every spelling reaches the first
+ * of them in byte order (MtCreateTable and MtCheckTable name files the same
+ * way).  mode is MT_MODE_WRITE or MT_MODE_READ.  Returns MT_OPEN_OK or one of
  * the negative MT_OPEN_ codes; a refused file is never changed.  After
  * opening the first record is current, as after MtFirst. */
 int MtOpenTable(MtHandle h, const char *name, int mode);
