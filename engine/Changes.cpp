@@ -180,10 +180,9 @@ void MtCursor::remove()
 {
     int64_t rid = recordToChange("delete");
     // A remembered filtered count loses the record if the filter shows it.
-    bool keepCount = filteredCount_.valid && filterActive();
+    bool keepCount = filterActive() && countKept();
     bool counted = keepCount && accepts(currentImage());
     const uint64_t before = file_->generation();
-    keepCount = keepCount && filteredCount_.generation == before;
     {
         mt::Write write(*file_, this);
         mt::Statement row = file_->statement("DELETE FROM mt_records WHERE rid = ?");
@@ -191,8 +190,10 @@ void MtCursor::remove()
         row.run();
         write.commit();
     }
-    if (keepCount && file_->generation() == before + 1)
-        filteredCount_ = {true, file_->generation(), filteredCount_.count - (counted ? 1 : 0)};
+    if (keepCount && file_->generation() == before + 1) {
+        filteredCount_.generation = file_->generation();
+        filteredCount_.count -= counted ? 1 : 0;
+    }
     if (locked_ == rid) {
         file_->unlock(rid);
         locked_ = 0;

@@ -220,6 +220,13 @@ Statement File::statement(const std::string &sql)
     return Statement(it->second.stmt, &it->second.inUse);
 }
 
+int64_t File::dataVersion()
+{
+    Statement version = statement("PRAGMA data_version");
+    version.step();
+    return version.columnInt(0);
+}
+
 const void *File::lockOwner(int64_t rid) const
 {
     auto it = locks_.find(rid);

@@ -175,10 +175,12 @@ int MtGotoPosition(MtHandle h, const void *image, int32_t recNo);
 /* (47) Identity of the current record (equal to its record number). */
 int32_t MtRecordId(MtHandle h);
 /* (22) Number of records; with filtering on, of those the enabled
- * callbacks accept.  A filtered count is remembered until the file changes
- * (the handle's own deletes keep it exact) or the filter is set again
- * (MtSetFilterCallbacks, MtSelectFilters, MtEnableFilter), so a callback must
- * answer from the record and the filter's settings alone. */
+ * callbacks accept.  A count made by the expression test alone is remembered
+ * until the file changes, in this process or another (the handle's own
+ * deletes keep it exact), or the filter is set again (MtSetFilterCallbacks,
+ * MtSelectFilters, MtEnableFilter, MtSetFilterKey), so the expression test
+ * must answer from the record and the filter's settings alone.  While the
+ * event test takes part, every count asks it again. */
 int32_t MtRecordCount(MtHandle h);
 
 /* ---- bookmarks ---------------------------------------------------------- */
