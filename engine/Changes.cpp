@@ -180,9 +180,11 @@ void MtCursor::remove()
 {
     int64_t rid = recordToChange("delete");
     // A remembered filtered count loses the record if the filter shows it.
-    bool keepCount = filterActive() && countKept();
-    bool counted = keepCount && accepts(currentImage());
+    // Another process's commit since the count shows at the next count,
+    // which compares the data version the count was made at.
     const uint64_t before = file_->generation();
+    bool keepCount = filteredCount_.valid && filterActive() && filteredCount_.generation == before;
+    bool counted = keepCount && accepts(currentImage());
     {
         mt::Write write(*file_, this);
         mt::Statement row = file_->statement("DELETE FROM mt_records WHERE rid = ?");
