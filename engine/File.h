@@ -41,8 +41,9 @@ public:
     // this reads them again.
     uint64_t generation() const { return generation_; }
     void changed() { ++generation_; }
-    // Changes when another connection (another process) has committed since
-    // the last asking; this connection's own commits leave it alone.
+    // SQLite's data version: it answers a new number once another
+    // connection (another process) has committed; this connection's own
+    // commits leave it as it was.
     int64_t dataVersion();
 
     // A prepared statement from this file's cache (a fresh one when the
