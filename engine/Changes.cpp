@@ -180,10 +180,11 @@ void MtCursor::remove()
 {
     int64_t rid = recordToChange("delete");
     // A remembered filtered count loses the record if the filter shows it.
-    bool keepCount = filteredCount_.valid && filterActive();
-    bool counted = keepCount && accepts(currentImage());
+    // Another process's commit since the count shows at the next count,
+    // which compares the data version the count was made at.
     const uint64_t before = file_->generation();
-    keepCount = keepCount && filteredCount_.generation == before;
+    bool keepCount = filteredCount_.valid && filterActive() && filteredCount_.generation == before;
+    bool counted = keepCount && accepts(currentImage());
     {
         mt::Write write(*file_, this);
         mt::Statement row = file_->statement("DELETE FROM mt_records WHERE rid = ?");
@@ -191,8 +192,10 @@ void MtCursor::remove()
         row.run();
         write.commit();
     }
-    if (keepCount && file_->generation() == before + 1)
-        filteredCount_ = {true, file_->generation(), filteredCount_.count - (counted ? 1 : 0)};
+    if (keepCount && file_->generation() == before + 1) {
+        filteredCount_.generation = file_->generation();
+        filteredCount_.count -= counted ? 1 : 0;
+    }
     if (locked_ == rid) {
         file_->unlock(rid);
         locked_ = 0;

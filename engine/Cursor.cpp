@@ -453,8 +453,10 @@ int64_t MtCursor::recordCount()
     requireOpen();
     if (!filterActive())
         return mt::queryInt(file_->db(), "SELECT count(*) FROM mt_records");
-    if (filteredCount_.valid && filteredCount_.generation == file_->generation())
+    if (countKept())
         return filteredCount_.count;
+    // Asked before the scan, so that a commit during it shows next time.
+    const int64_t version = file_->dataVersion();
     // Every record goes past the callbacks, a batch at a time; no statement
     // stays open while they run, since they may use the engine themselves.
     const std::string &key = keyCondition();
@@ -473,8 +475,14 @@ int64_t MtCursor::recordCount()
             break;
         after = batch.rids.back();
     }
-    filteredCount_ = {true, file_->generation(), count};
+    filteredCount_ = {!(useEvent_ && eventTest_), file_->generation(), version, count};
     return count;
+}
+
+bool MtCursor::countKept()
+{
+    return filteredCount_.valid && filteredCount_.generation == file_->generation() &&
+           filteredCount_.dataVersion == file_->dataVersion();
 }
 
 // ---- filtering -------------------------------------------------------------

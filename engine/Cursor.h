@@ -143,14 +143,19 @@ private:
     std::vector<uint8_t> candidate_;   // what a callback sees
     std::string keyWhere_;             // the filter key as SQL, and its values
     std::vector<mt::Value> keyBinds_;
-    // The last filtered count, kept while neither the file nor the filter
-    // has changed; this handle's own deletes keep it up to date, so a loop
-    // that counts and deletes does not scan the table each time.
+    // The last filtered count, kept while it is certain to hold: the file
+    // unchanged by this process (generation) and by others (data version),
+    // the filter unchanged, and no event test taking part, since that may
+    // answer differently from one call to the next.  This handle's own
+    // deletes keep it up to date, so a loop that counts and deletes does not
+    // scan the table each time.
     struct {
         bool valid = false;
         uint64_t generation = 0;
+        int64_t dataVersion = 0;
         int64_t count = 0;
     } filteredCount_;
+    bool countKept();   // whether filteredCount_ still holds
 
     std::map<int32_t, int64_t> bookmarks_;
     int32_t nextBookmark_ = 1;

@@ -41,10 +41,14 @@ int openFlags(const std::string &path)
     return ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
 }
 
+// A connection serves one File, whose statement cache and counters have no
+// lock of their own: one thread at a time uses it.  So SQLite need not lock
+// the connection at every call either, which a jump by record number, one
+// short statement, would otherwise feel.
 sqlite3 *openConnection(const std::string &path, int flags)
 {
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -224,6 +228,13 @@ Statement File::statement(const std::string &sql)
     if (it->second.inUse)
         return Statement(db_, sql);
     return Statement(it->second.stmt, &it->second.inUse);
+}
+
+int64_t File::dataVersion()
+{
+    Statement version = statement("PRAGMA data_version");
+    version.step();
+    return version.columnInt(0);
 }
 
 const void *File::lockOwner(int64_t rid) const

@@ -41,6 +41,10 @@ public:
     // this reads them again.
     uint64_t generation() const { return generation_; }
     void changed() { ++generation_; }
+    // SQLite's data version: it answers a new number once another
+    // connection (another process) has committed; this connection's own
+    // commits leave it as it was.
+    int64_t dataVersion();
 
     // A prepared statement from this file's cache (a fresh one when the
     // cached one is in use further up the stack).

@@ -112,9 +112,11 @@ MtHandle MtCreate(void *window);
 /* (2) Closes the handle's table (dropping pending changes) and frees it. */
 void MtDestroy(MtHandle h);
 
-/* (3) Opens a table file.  '\' and '/' both separate folders; a path part
- * that does not exist as written is matched without regard to ASCII letter
- * case.  mode is MT_MODE_WRITE or MT_MODE_READ.  Returns MT_OPEN_OK or one of
+/* (3) Opens a table file.  '\' and '/' both separate folders; each path
+ * part is matched without regard to letter case, and where a folder holds
+ * several names that differ in case only, every spelling reaches the first
+ * of them in byte order (MtCreateTable and MtCheckTable name files the same
+ * way).  mode is MT_MODE_WRITE or MT_MODE_READ.  Returns MT_OPEN_OK or one of
  * the negative MT_OPEN_ codes; a refused file is never changed.  After
  * opening the first record is current, as after MtFirst. */
 int MtOpenTable(MtHandle h, const char *name, int mode);
@@ -173,10 +175,12 @@ int MtGotoPosition(MtHandle h, const void *image, int32_t recNo);
 /* (47) Identity of the current record (equal to its record number). */
 int32_t MtRecordId(MtHandle h);
 /* (22) Number of records; with filtering on, of those the enabled
- * callbacks accept.  A filtered count is remembered until the file changes
- * (the handle's own deletes keep it exact) or the filter is set again
- * (MtSetFilterCallbacks, MtSelectFilters, MtEnableFilter), so a callback must
- * answer from the record and the filter's settings alone. */
+ * callbacks accept.  A count made by the expression test alone is remembered
+ * until the file changes, in this process or another (the handle's own
+ * deletes keep it exact), or the filter is set again (MtSetFilterCallbacks,
+ * MtSelectFilters, MtEnableFilter, MtSetFilterKey), so the expression test
+ * must answer from the record and the filter's settings alone.  While the
+ * event test takes part, every count asks it again. */
 int32_t MtRecordCount(MtHandle h);
 
 /* ---- bookmarks ---------------------------------------------------------- */

@@ -12,16 +12,28 @@ namespace fs = std::filesystem;
 namespace mt {
 namespace {
 
-// The first entry of folder, in name order, that equals part without regard to
-// ASCII case, or empty.
-std::string findFolded(const fs::path &folder, const std::string &part)
+// The entry of folder that part (Windows-1252) names: of the entries equal to
+// it without regard to letter case, the first in byte order of the names.
+// The name as written has no say, so every spelling reaches the same entry
+// even where a copy left several that differ in case only.  Empty when none
+// matches.  A folder that cannot be listed answers the name as written if
+// that exists.
+std::string findEntry(const fs::path &folder, const std::string &part)
 {
+    const fs::path dir = folder.empty() ? fs::path(".") : folder;
     std::error_code error;
     std::string first;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
-         it.increment(error)) {
+    fs::directory_iterator it(dir, error);
+    if (error) {
+        std::string written = cp1252::toUtf8(part);
+        return fs::exists(dir / written, error) ? written : std::string();
+    }
+    for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
         std::string entry = it->path().filename().string();
-        if (cp1252::equalFolded(entry, part) && (first.empty() || entry < first))
+        // Compared as Windows-1252, the rule callers' names follow; a name
+        // that Windows-1252 cannot spell is no caller's name.
+        std::string text = cp1252::fromUtf8(entry);
+        if (cp1252::toUtf8(text) == entry && cp1252::equalFolded(text, part) && (first.empty() || entry < first))
             first = entry;
     }
     return first;
@@ -31,32 +43,28 @@ std::string findFolded(const fs::path &folder, const std::string &part)
 
 std::string resolvePath(const std::string &name)
 {
-    std::string utf8 = cp1252::toUtf8(name);
-    std::replace(utf8.begin(), utf8.end(), '\\', '/');
+    std::string text = name;
+    std::replace(text.begin(), text.end(), '\\', '/');
 
     std::vector<std::string> parts;
-    for (size_t start = 0; start <= utf8.size();) {
-        size_t end = utf8.find('/', start);
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('/', start);
         if (end == std::string::npos)
-            end = utf8.size();
+            end = text.size();
         if (end > start)
-            parts.push_back(utf8.substr(start, end - start));
+            parts.push_back(text.substr(start, end - start));
         start = end + 1;
     }
 
-    fs::path path = (!utf8.empty() && utf8[0] == '/') ? fs::path("/") : fs::path();
+    fs::path path = (!text.empty() && text[0] == '/') ? fs::path("/") : fs::path();
     bool resolving = true;
     for (const std::string &part : parts) {
-        fs::path next = path / part;
-        std::error_code error;
-        if (resolving && part != "." && part != ".." && !fs::exists(next, error)) {
-            std::string match = findFolded(path, part);
-            if (match.empty())
-                resolving = false;
-            else
-                next = path / match;
+        std::string entry;
+        if (resolving && part != "." && part != "..") {
+            entry = findEntry(path, part);
+            resolving = !entry.empty();
         }
-        path = next;
+        path /= entry.empty() ? cp1252::toUtf8(part) : entry;
     }
     return path.string();
 }

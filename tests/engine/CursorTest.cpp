@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace enginetest {
@@ -198,6 +199,31 @@ TEST_F(Cursors, RecordNumbersAreNeverGivenTwice)
     MtCloseTable(b);
     ASSERT_EQ(a.open(path), MT_OPEN_OK);
     EXPECT_GT(a.insert({null, "danach"}), last);
+}
+
+// A jump reads its one record and nothing ahead, so the move after it reads
+// afresh and meets what another program committed meanwhile.
+TEST_F(Cursors, MoveAfterAJumpReadsAfresh)
+{
+    const Image imageOfB = [&] { MtGotoRecNo(a, n[1]); return a.current(); }();
+    const struct {
+        const char *jump;
+        std::function<int()> apply;
+    } jumps[] = {
+        {"record number", [&] { return MtGotoRecNo(a, n[1]); }},
+        {"bookmark", [&] { return MtGotoBookmark(a, MtMakeBookmark(a, n[1])) == 1 ? 0 : -1; }},
+        {"position", [&] { return MtGotoPosition(a, imageOfB.data(), n[1]); }},
+    };
+    int round = 0;
+    for (const auto &j : jumps) {
+        SCOPED_TRACE(j.jump);
+        MtLast(a);
+        ASSERT_GE(j.apply(), 0) << a.error();
+        const std::string name = numbered("c", ++round);
+        runSql(path, "UPDATE mt_records SET \"Firma\" = '" + name + "' WHERE rid = " + std::to_string(n[2]));
+        ASSERT_GE(MtNext(a), 0);
+        EXPECT_EQ(a.value(fFirma), Value(name));
+    }
 }
 
 TEST_F(Cursors, GotoRecNoMinusOneIsAcceptedAndChangesNothing)

@@ -226,6 +226,26 @@ TEST_F(Filter, CountStaysExactAcrossChanges)
     EXPECT_EQ(MtRecordCount(t), 4);
 }
 
+// An event test may answer differently from one call to the next (the
+// search's time rule reads the time box at every test), so a count it takes
+// part in is never taken from memory.
+TEST_F(Filter, CountAsksAnEventTestAgainEveryTime)
+{
+    for (int withExpression : {0, 1}) {  // the expression test: Anzahl <= 5
+        SCOPED_TRACE(withExpression ? "with the expression test" : "the event test alone");
+        even.accept = [](const Image &image) { return anzahl(image) % 2 == 0; };
+        filter(1, withExpression);
+        ASSERT_EQ(MtRecordCount(t), withExpression ? 2 : 4);
+        even.accept = [](const Image &image) { return anzahl(image) % 4 == 0; };
+        EXPECT_EQ(MtRecordCount(t), withExpression ? 1 : 2);
+        // Nor does a delete through the handle keep a count.
+        ASSERT_GE(MtGotoRecNo(t, rows[withExpression ? 1 : 5]), 0);  // Anzahl 6, then 2
+        ASSERT_GE(MtDelete(t), 0);
+        even.accept = [](const Image &) { return true; };
+        EXPECT_EQ(MtRecordCount(t), withExpression ? 4 : 7);
+    }
+}
+
 // A filter key narrows what the expression test is shown; it takes part
 // only while the expression does, and the view stays what the tests decide.
 TEST_F(Filter, FilterKeyNarrowsWhatTheExpressionTestSees)

@@ -236,6 +236,58 @@ TEST_F(Processes, ReaderInAnotherProcessSeesCommittedWrites)
     EXPECT_EQ(reader.wait(), 0);
 }
 
+// A filtered count is remembered between calls, but never past a commit of
+// another process.
+TEST_F(Processes, FilteredCountSeesCommitsOfAnotherProcess)
+{
+    const struct {
+        const char *change;
+        std::function<bool(Table &)> apply;
+        int32_t shown;  // the count afterwards: names not starting with "x"
+    } changes[] = {
+        {"insert", [](Table &t) { return t.insert({null, "neu"}) > 0 && t.insert({null, "x-versteckt"}) > 0; }, 2},
+        {"update out of the view", [](Table &t) { return MtFirst(t) >= 0 && t.update({{fFirma, Value("x-erste")}}); },
+         1},
+        {"delete", [](Table &t) { return MtGotoRecNo(t, 2) >= 0 && MtDelete(t) >= 0; }, 0},
+    };
+    Pipe go, done;
+    Child writer([&] {
+        Table t;
+        if (t.open(path, MT_MODE_WRITE) != MT_OPEN_OK)
+            return 1;
+        done.signal();
+        for (const auto &c : changes) {
+            if (!go.wait())
+                return 2;
+            if (!c.apply(t))
+                return 3;
+            done.signal();
+        }
+        return 0;
+    });
+    ASSERT_TRUE(done.wait()) << "the writer could not open the file";
+
+    Table reader;
+    ASSERT_EQ(reader.open(path, MT_MODE_READ), MT_OPEN_OK) << reader.error();
+    const Image shape(reader.h());
+    MtFilterCallback shown = [](void *context, const void *image) {
+        Image candidate = *static_cast<const Image *>(context);
+        candidate.assign(image);
+        return candidate.get(fFirma).s.rfind("x", 0) == 0 ? 0 : 1;
+    };
+    ASSERT_GE(MtSetFilterCallbacks(reader, nullptr, nullptr, shown, const_cast<Image *>(&shape)), 0);
+    ASSERT_GE(MtSelectFilters(reader, 0, 1), 0);
+    ASSERT_GE(MtEnableFilter(reader, 1), 0);
+    EXPECT_EQ(MtRecordCount(reader), 1);
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        go.signal();
+        ASSERT_TRUE(done.wait()) << "the writer failed";
+        EXPECT_EQ(MtRecordCount(reader), c.shown);
+    }
+    EXPECT_EQ(writer.wait(), 0);
+}
+
 // ---- crash safety ------------------------------------------------------
 
 TEST_F(Processes, BatchOfAKilledWriterLeavesNoTrace)
