@@ -120,7 +120,9 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
 
     auto *client = new QWidget(this);
     client->setObjectName("ClientArea");
+    client->setFixedSize(633, 431);
     setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     PnlSpeedbar = panel(client, "PnlSpeedbar", {0, 0, 633, 32});
     PnlDB = panel(client, "PnlDB", {0, 32, 348, 240});
     PnlSuchErg = panel(client, "PnlSuchErg", {348, 32, 285, 240});

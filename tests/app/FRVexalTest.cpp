@@ -1,0 +1,396 @@
+// The main window on the offscreen platform, over table files and a vexal.ini
+// made by the test: the search as the user runs it, choosing result lines,
+// the company commands, the find dialog, the read-me command, the font rule,
+// the start with missing files, and what assistive tools read.
+#include "app/DMT.h"
+#include "app/FRVexal.h"
+#include "app/SearchRules.h"
+
+#include "framework/Application.h"
+#include "framework/Format.h"
+#include "framework/FormatSettings.h"
+#include "framework/ui/DBEdit.h"
+#include "framework/ui/DBGrid.h"
+#include "framework/ui/DBMemo.h"
+#include "framework/ui/DBNavigator.h"
+#include "framework/ui/FindDialog.h"
+#include "framework/ui/MaskEdit.h"
+#include "framework/ui/SpeedButton.h"
+#include "tests/app/Fixture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
+#include "widgets/HistComboBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using apptest::at;
+using testsupport::u;
+using testsupport::w;
+using Lines = std::vector<std::string>;
+
+const char *kVexalIni = "[Tarifzone]\n0=City\n1=Fern\n2=O'Neil\n[Tag]\n0=WE\n1=WT\n";
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings = TFormatSettings::German();
+        Application.SetMessageBoxHook([this](const std::string &text, const std::string &caption, int) {
+            boxes.push_back(u(caption) + ": " + u(text));
+            return answer;
+        });
+        Application.SetExceptionReporter([this](const std::string &message) { reported.push_back(u(message)); });
+    }
+
+    void TearDown() override
+    {
+        close();
+        Application.SetMessageBoxHook({});
+        Application.SetExceptionReporter({});
+    }
+
+    // The sample: three companies (in name order Anton, Billig, Übersee) and
+    // their lines in the zones City and O'Neil.
+    void makeFiles(const char *vexal = kVexalIni)
+    {
+        apptest::makeCompanyFile({{1, "Billig Fon", "Weg 1", "10115", "Berlin", "01011"},
+                                  {2, "Anton Tel", "Gasse 2", "20095", "Hamburg", "01022"},
+                                  {3, w("Übersee Tel"), "Kai 3", "28195", "Bremen", "01033"}});
+        apptest::makeTariffFile({
+            {at(8, 0), at(18, 0), "City", 0.10, "WT", 1},
+            {at(0, 0), at(8, 0), "City", 0.05, "WT", 1},
+            {at(8, 0), at(18, 0), "City", 0.08, "WT", 2},
+            {at(18, 0), at(23, 59), "City", 0.03, "WT", 3},
+            {at(0, 0), at(23, 59), "City", 0.06, "WE", 3},
+            {at(0, 0), at(23, 59), "O'Neil", 0.02, "WT", 2},
+            {at(0, 0), at(23, 59), "O", 0.01, "WT", 1},
+        });
+        testsupport::writeFile(dir.file("vexal.ini"), vexal);
+    }
+
+    void open()
+    {
+        DMT = new TDMT(nullptr);
+        window = new TFRVexal(nullptr, dir.path().string() + "/");
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+    }
+
+    void close()
+    {
+        delete window;
+        window = nullptr;
+        delete DMT;
+    }
+
+    // A search for the zone and day at position zone and day of their boxes.
+    void search(const std::string &time, int zone = 0, int day = 1)
+    {
+        window->MEdZeit->SetText(time);
+        window->HCBTarifzonen->setCurrentIndex(zone);
+        window->HCBTag->setCurrentIndex(day);
+        window->Tarife->trigger();
+    }
+
+    // The result grid's lines as "company price", as the grid shows them.
+    Lines result() const
+    {
+        Lines lines;
+        const QAbstractItemModel *model = window->DBGrSuchErg->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            lines.push_back(model->data(model->index(r, 2)).toString().toStdString() + " " +
+                            model->data(model->index(r, 0)).toString().toStdString());
+        return lines;
+    }
+
+    std::string company() const { return window->DBEdFirma->text().toStdString(); }
+
+    testsupport::TempDir dir;
+    testsupport::InFolder inDir{dir.path()};
+    TFRVexal *window = nullptr;
+    std::vector<std::string> boxes, reported;
+    int answer = IDOK;
+};
+
+TEST_F(MainWindowTest, TheSearchFindsTheLinesOfTheTimeCheapestFirst)
+{
+    makeFiles();
+    open();
+    struct Case {
+        const char *time;
+        Lines lines;
+    } cases[] = {
+        {"08:00", {"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}},
+        {"17:59", {"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}},
+        {"18:00", {"Übersee Tel 0,0300 DM"}},
+        {"07:59", {"Billig Fon 0,0500 DM"}},
+        {" 8:30", {"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}}, // a blank for the first hour digit
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.time);
+        search(c.time);
+        EXPECT_EQ(result(), c.lines);
+        EXPECT_EQ(window->MEdZeit->Text(), c.time);
+    }
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, CtrlTRunsTheSearchAndTheCheapestLinesCompanyIsShown)
+{
+    makeFiles();
+    open();
+    window->MEdZeit->SetText("09:00");
+    window->HCBTag->setCurrentIndex(1);
+    QTest::keyClick(window, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_EQ(result().size(), 2u);
+    EXPECT_EQ(company(), "Anton Tel");
+    EXPECT_EQ(window->DBEdNetzvorwahl->text(), "01022");
+}
+
+TEST_F(MainWindowTest, ChoosingAResultLineShowsItsCompanyAndAnEmptyResultLeavesIt)
+{
+    makeFiles();
+    open();
+    search("09:00");
+    window->DBGrSuchErg->setFocus();
+    QTest::keyClick(window->DBGrSuchErg, Qt::Key_Down);
+    EXPECT_EQ(company(), "Billig Fon");
+    search("09:00", 1); // Fern: no lines
+    EXPECT_EQ(result(), Lines{});
+    EXPECT_EQ(company(), "Billig Fon");
+}
+
+TEST_F(MainWindowTest, AnUntouchedOrInvalidTimeBecomesTheCurrentTimeSilently)
+{
+    makeFiles();
+    open();
+    for (const char *text : {"  :  ", "25:00", "12:75", "  :30"}) {
+        SCOPED_TRACE(text);
+        const std::string before = FormatDateTime("hh:mm", Now());
+        search(text);
+        const std::string after = FormatDateTime("hh:mm", Now());
+        const std::string now = window->MEdZeit->Text();
+        EXPECT_TRUE(now == before || now == after) << now;
+    }
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, WithNothingChosenTheBoxesTakeTheirDefaults)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(window->HCBTarifzonen->currentIndex(), -1);
+    ASSERT_EQ(window->HCBTag->currentIndex(), -1);
+    window->MEdZeit->SetText("09:00");
+    window->Tarife->trigger();
+    EXPECT_EQ(window->HCBTarifzonen->currentIndex(), 0);
+    EXPECT_EQ(window->HCBTag->currentIndex(), searchrules::DefaultDayIndex(FormatDateTime("dddd", Now())));
+    // A choice the user made is kept.
+    window->HCBTag->setCurrentIndex(0);
+    window->Tarife->trigger();
+    EXPECT_EQ(window->HCBTag->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, WithOneDayInTheListAWeekdayLeavesTheDayEmpty)
+{
+    makeFiles("[Tarifzone]\n0=City\n[Tag]\n0=WE\n");
+    open();
+    window->MEdZeit->SetText("09:00");
+    window->Tarife->trigger();
+    const bool weekend = searchrules::DefaultDayIndex(FormatDateTime("dddd", Now())) == 0;
+    EXPECT_EQ(window->HCBTag->currentIndex(), weekend ? 0 : -1);
+    EXPECT_EQ(result(), weekend ? Lines{"Übersee Tel 0,0600 DM"} : Lines{});
+}
+
+TEST_F(MainWindowTest, AQuoteInAZoneNameFindsExactlyItsLines)
+{
+    makeFiles();
+    open();
+    search("09:00", 2);
+    EXPECT_EQ(window->HCBTarifzonen->currentText().toStdString(), "O'Neil");
+    EXPECT_EQ(result(), Lines{"Anton Tel 0,0200 DM"});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, F3DeletesAtOnceAndTheNavigatorAsksFirst)
+{
+    makeFiles();
+    open();
+    TDataSet &companies = *DMT->MTbGesellschaft;
+    ASSERT_EQ(company(), "Anton Tel");
+    window->Lschen1->trigger();
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(company(), "Billig Fon");
+
+    answer = IDCANCEL;
+    window->DBNvVexal->Button(nbDelete)->click();
+    EXPECT_EQ(boxes, Lines{"Bestätigung: Datensatz löschen?"});
+    EXPECT_EQ(company(), "Billig Fon");
+    answer = IDOK;
+    window->DBNvVexal->Button(nbDelete)->click();
+    EXPECT_EQ(company(), "Übersee Tel");
+    companies.First();
+    EXPECT_EQ(companies.RecordCount(), 1);
+}
+
+TEST_F(MainWindowTest, SaveAndCancelAreDisabledWhileBrowsing)
+{
+    makeFiles();
+    open();
+    int posts = 0, cancels = 0;
+    DMT->MTbGesellschaft->BeforePost = [&](TDataSet &) { ++posts; };
+    DMT->MTbGesellschaft->BeforeCancel = [&](TDataSet &) { ++cancels; };
+    EXPECT_FALSE(window->Speichern1->isEnabled());
+    EXPECT_FALSE(window->Abbrechen1->isEnabled());
+    EXPECT_EQ(window->Speichern1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(window->Abbrechen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(posts + cancels, 0);
+}
+
+TEST_F(MainWindowTest, ClosingWhileInsertingStoresTheCompany)
+{
+    makeFiles();
+    open();
+    window->Einfgen1->trigger();
+    ASSERT_EQ(DMT->MTbGesellschaft->State(), dsInsert);
+    DMT->MTbGesellschaft->FieldByName("Firma").SetAsString("Neue Fernsprech");
+    ASSERT_TRUE(window->close());
+    close();
+    enginetest::Table t;
+    ASSERT_EQ(t.open("Data/Telefon.mti", MT_MODE_READ), MT_OPEN_OK);
+    EXPECT_EQ(MtRecordCount(t), 4);
+}
+
+TEST_F(MainWindowTest, TheFindDialogLocatesACompanyAsItsBoxesSay)
+{
+    makeFiles();
+    open();
+    struct Case {
+        const char *text;
+        bool matchCase, wholeWord;
+        const char *found; // nullptr: the company stays
+    } cases[] = {
+        {"anton tel", false, true, "Anton Tel"}, {"anton tel", true, true, nullptr},
+        {"Anton Tel", true, true, "Anton Tel"},  {"bil", false, false, "Billig Fon"},
+        {"Bil", true, false, "Billig Fon"},      {"bil", true, false, nullptr},
+        {"über", false, false, "Übersee Tel"},   {"Billig", false, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        DMT->MTbGesellschaft->Last(); // Übersee Tel
+        const std::string before = company();
+        window->Suchen1->trigger();
+        ASSERT_TRUE(window->FDlgGesellschaft->isVisible());
+        window->FDlgGesellschaft->SetFindText(w(c.text));
+        window->FDlgGesellschaft->SetMatchCase(c.matchCase);
+        window->FDlgGesellschaft->SetWholeWord(c.wholeWord);
+        window->FDlgGesellschaft->OnFind();
+        EXPECT_FALSE(window->FDlgGesellschaft->isVisible());
+        EXPECT_EQ(company(), c.found ? c.found : before);
+    }
+    EXPECT_EQ(boxes, Lines{});
+}
+
+TEST_F(MainWindowTest, TheReadMeCommandTriesBothEditorsAndSaysWhenNeitherStarts)
+{
+    makeFiles();
+    open();
+    Lines tried;
+    window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &folder) {
+        tried.push_back(program + " " + parameter + " " + folder);
+        return false;
+    };
+    window->Liesdastxt1->trigger();
+    const std::string folder = dir.path().string() + "/";
+    EXPECT_EQ(tried, (Lines{"notepad.exe Liesdas.txt " + folder, "wordpad.exe Liesdas.txt " + folder}));
+    EXPECT_EQ(boxes, Lines{": Keine Editor für TXT Datei gefunden"});
+}
+
+TEST_F(MainWindowTest, AStartWithoutTableFilesShowsTheErrorAndStillShowsTheWindow)
+{
+    testsupport::writeFile(dir.file("vexal.ini"), kVexalIni);
+    open();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NE(reported.back().find("Telefon.mti"), std::string::npos) << reported.back();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(633, 431)) << "the window keeps its designed size";
+}
+
+TEST_F(MainWindowTest, TheClientAreaAndThePickListsAreSetAtCreation)
+{
+    makeFiles();
+    open();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(633, 431));
+    EXPECT_EQ(window->DBGrTarife->Columns().Items(2).PickList(), (Lines{"City", "Fern", "O'Neil"}));
+    EXPECT_EQ(window->DBGrTarife->Columns().Items(4).PickList(), (Lines{"WE", "WT"}));
+}
+
+TEST_F(MainWindowTest, EveryControlCarriesItsComponentNameAndWhatAPersonReadsForIt)
+{
+    makeFiles();
+    open();
+    struct Case {
+        const char *name, *accessible;
+    } cases[] = {
+        {"MEdZeit", "Zeit"},          {"HCBTarifzonen", "Tarifzone"},
+        {"HCBTag", "Tag"},            {"DBEdFirma", "Firma"},
+        {"DBEdStrasse", "Strasse"},   {"DBEdPLZ", "PLZ/Stadt"},
+        {"DBEdStadt", "Stadt"},       {"DBEdNetzvorwahl", "Netzvorwahl"},
+        {"DBMmText", "Text"},         {"DBGrSuchErg", "Suchergebnis nach Tarif sortiert:"},
+        {"DBGrTarife", "Tarife"},     {"SBSuchen", "Suche nach Telefongesellschaft"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *control = window->findChild<QWidget *>(c.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->accessibleName().toStdString(), c.accessible);
+    }
+    EXPECT_EQ(window->findChild<QLabel *>("Label8")->buddy(), window->MEdZeit);
+    EXPECT_TRUE(window->SBTarife->toolTip().isEmpty()) << "the speed bar shows no hints";
+    EXPECT_FALSE(window->MEdZeit->toolTip().isEmpty());
+    EXPECT_EQ(window->DBNvVexal->Button(nbNext)->accessibleName().toStdString(), "Nächster Datensatz");
+}
+
+TEST(FontRule, BelowOneHundredTwentyDotsPerInchFontsShrinkRoundedHalfToEven)
+{
+    struct Case {
+        int points, dpi, expected;
+    } cases[] = {{9, 120, 9}, {9, 144, 9}, {9, 96, 7}, {8, 96, 6}, {9, 100, 8}, {3, 100, 2}, {15, 100, 12}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ScaledFontSize(c.points, c.dpi), c.expected) << c.points << " pt at " << c.dpi;
+}
+
+TEST(FontRule, OnlyTheWindowsOwnControlsAreScaledAndAFontOfItsOwnStays)
+{
+    QWidget window;
+    auto *panel = new QWidget(&window);
+    QFont nine = panel->font();
+    nine.setPointSize(9);
+    panel->setFont(nine);
+    auto *follows = new QWidget(panel);
+    auto *own = new QWidget(panel);
+    QFont ownFont = own->font();
+    ownFont.setPointSize(11);
+    own->setFont(ownFont);
+    ScaleFonts(window, 96);
+    EXPECT_EQ(panel->font().pointSize(), 7);
+    EXPECT_EQ(follows->font().pointSize(), 7);
+    EXPECT_EQ(own->font().pointSize(), 11);
+}
+
+} // namespace
