@@ -54,6 +54,8 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
             box->lineEdit()->setValidator(new TLengthValidator(size, box));
         box->setCurrentIndex(box->findText(text));
         box->setEditText(text);
+        // As in the other editors, a key that opens the editor replaces the text.
+        box->lineEdit()->selectAll();
         editor = box;
     } else if (field && !field->EditMask().empty()) {
         auto *edit = new TMaskEdit(parent);

@@ -552,6 +552,33 @@ TEST_F(Grid, APickListIsOfferedByAComboBoxWhoseChoiceGoesThroughSetText)
     EXPECT_NE(qobject_cast<QLineEdit *>(editor()), nullptr);
 }
 
+TEST_F(Grid, ARuleThatMovesTheFocusAndReplacesThePickListRunsOnce)
+{
+    // As the zone rule does: store the text, renew the column's pick list
+    // and give the focus back to the grid, all while the editor hands over.
+    rows(3);
+    grid->Columns().Add().SetFieldName("Tarifzone");
+    grid->Columns().Items(0).SetPickList({"Nah", "Fern"});
+    std::vector<std::string> texts;
+    open();
+    table.FieldByName("Tarifzone").OnSetText = [&](TField &field, const std::string &text) {
+        texts.push_back(text);
+        field.SetAsString(text);
+        grid->Columns().FindByField("Tarifzone")->SetPickList({text, "Nah", "Fern"});
+        grid->setFocus();
+    };
+    type("Ort");
+    enter();
+    EXPECT_EQ(texts, std::vector<std::string>{"Ort"});
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(grid->Columns().Items(0).PickList().front(), "Ort");
+    EXPECT_EQ(cell(0, 0), "Ort");
+    press(Qt::Key_Down);
+    EXPECT_EQ(u(table.Stored(0, "Tarifzone").ToString()), "Ort");
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(shown.empty());
+}
+
 // ---- Masked time cells ----------------------------------------------------------------------
 
 TEST_F(Grid, ATimeCellEditsThroughTheMask)
