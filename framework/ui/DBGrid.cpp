@@ -210,15 +210,12 @@ void TDBGrid::updateBufferCount()
     FLink->SetBufferCount(std::max(viewport()->height() / rowHeight, 1));
 }
 
-void TDBGrid::resizeEvent(QResizeEvent *event)
-{
-    QTableView::resizeEvent(event);
-    updateBufferCount();
-}
-
+// Runs after every resize and every change of the headers, once the
+// viewport has its new size.
 void TDBGrid::updateGeometries()
 {
     QTableView::updateGeometries();
+    updateBufferCount();
     updateScrollBar();
 }
 

@@ -215,6 +215,26 @@ TEST_F(Grid, TheScrollBarHasThreePositionsAndMovesTheDataset)
     EXPECT_EQ(table.Counts, 0);
 }
 
+TEST_F(Grid, TheWindowFollowsTheRoomForRows)
+{
+    rows(100);
+    open();
+    const int small = grid->VisibleRowCount();
+    grid->resize(560, 400);
+    const int large = grid->VisibleRowCount();
+    EXPECT_GT(large, small);
+    EXPECT_EQ(rowCount(), large);
+    EXPECT_EQ(cell(large - 1, ID), QString::number(large));
+    // Without the title row there is room for at least as many.
+    grid->SetOptions(grid->Options() & ~dgTitles);
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid->VisibleRowCount(), large);
+    EXPECT_EQ(rowCount(), grid->VisibleRowCount());
+    // Every row shown is a whole row.
+    const QRect last = grid->visualRect(grid->model()->index(rowCount() - 1, 0));
+    EXPECT_LE(last.bottom(), grid->viewport()->height());
+}
+
 TEST_F(Grid, AllRecordsOnScreenLeaveNothingToScroll)
 {
     rows(3);
