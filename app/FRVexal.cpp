@@ -218,6 +218,7 @@ void TFRVexal::buildMenu()
 void TFRVexal::buildSpeedbar()
 {
     DBNvVexal = placed(new TDBNavigator(PnlSpeedbar), "DBNvVexal", {5, 5, 216, 22});
+    DBNvVexal->SetDataSource(DMT->DSGesellschaft);
     DBNvVexal->SetVisibleButtons({nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel});
     DBNvVexal->SetShowHint(true);
 

@@ -76,6 +76,12 @@ try:
     check(control(app, "Tarifzone", [pyatspi.ROLE_COMBO_BOX]) is not None, "the zone box is named by its label")
     check(text_of(firma) != "", "the first company is shown at start")
 
+    # Without a window manager nothing makes the window active: give it the
+    # X input focus, as a click into it would, so its shortcuts work.
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$", "windowfocus", "--sync"],
+                   check=True)
+    time.sleep(0.3)
+
     # A search by keys: the time typed into the time box, then Ctrl+T.
     zeit.queryComponent().grabFocus()
     time.sleep(0.3)
@@ -87,6 +93,7 @@ try:
     grid = wait_for(lambda: control(app, "Suchergebnis nach Tarif sortiert:", [pyatspi.ROLE_TABLE]),
                     "the result grid")
     table = grid.queryTable()
+    wait_for(lambda: True if table.nRows > 0 else None, "lines in the result grid", 10)
     rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
     print("result:", rows, flush=True)
     check(len(rows) > 0, "the search found lines")
