@@ -117,8 +117,16 @@ TDMT::TDMT(TComponent *owner) : TComponent(owner)
     MTbSuchErgTarifzone = newField<TStringField>(this, MTbSuchErg, "Tarifzone", 12);
     MTbSuchErgTag = newField<TStringField>(this, MTbSuchErg, "Tag", 10);
 
+    MTbGesellschaft->AfterScroll = [this](TDataSet &dataSet) { MTbGesellschaftAfterScroll(dataSet); };
+
     for (TDidoZazuz *table : {MTbGesellschaft, MTbTarife, MTbSuchErg, MTbMaxID})
         table->AfterLoad();
+}
+
+void TDMT::MTbGesellschaftAfterScroll(TDataSet &dataSet)
+{
+    const std::string id = dataSet.FieldByName("ID").AsString();
+    MTbTarife->SetFilter("ID = " + (id.empty() ? std::string("NULL") : id));
 }
 
 TDMT::~TDMT()

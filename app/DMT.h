@@ -14,8 +14,9 @@
 // two spellings ("Data\Telefon.mti" and "Data/Telefon.mti", "Data\tarife.mti"
 // and "Data\Tarife.mti"); the table layer maps both to one file.
 //
-// The event handlers that keep companies and tariff lines together are wired
-// in separately; this class holds the stored schema only.
+// Of the rules that keep companies and tariff lines together, the one that
+// makes the tariff table follow the current company is wired here; the others
+// come with the maintenance of the data.
 #pragma once
 
 #include "dataset/DidoZazuz.h"
@@ -60,6 +61,12 @@ public:
     TDateTimeField *MTbSuchErgZeitEnde = nullptr;
     TStringField *MTbSuchErgTarifzone = nullptr;
     TStringField *MTbSuchErgTag = nullptr;
+
+    // The tariff table shows the current company's lines: its filter becomes
+    // "ID = " and the company's ID.  Without a company (an empty company file)
+    // or without an ID yet, it becomes "ID = NULL", the lines of no company,
+    // where the bare "ID = " would be a filter the language cannot read.
+    void MTbGesellschaftAfterScroll(TDataSet &dataSet);
 };
 
 // The program's data module, created by the program's entry and owned by the

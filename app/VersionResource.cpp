@@ -8,5 +8,5 @@ __attribute__((section(".qv_version"), used)) static const char kVersionInfo[] =
     "CompanyName\0" "Quorvel-Werkstatt\0"
     "InternalName\0" "Quorvel\0"
     "FileVersion\0" "1.3\0"
-    "LegalCopyRight\0" "\xA9 2026 Quorvel-Werkstatt, alle Rechte vorbehalten\0"
+    "LegalCopyRight\0" "\xA9 2026 Quorvel-Werkstatt\0"
     "\0";

@@ -130,6 +130,8 @@ TDBGrid::TDBGrid(QWidget *parent)
     setAutoScroll(false);
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    fitRowHeight();
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TDBGrid::sectionMoved);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TDBGrid::sectionResized);
@@ -199,6 +201,15 @@ void TDBGrid::SetTitleFont(const QFont &font)
 {
     horizontalHeader()->setFont(font);
     applyColumns();
+}
+
+void TDBGrid::fitRowHeight() { verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4); }
+
+void TDBGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
 }
 
 int TDBGrid::VisibleRowCount() const { return FLink->BufferCount(); }

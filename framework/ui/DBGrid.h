@@ -156,6 +156,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    // A new font gives the rows a new height.
+    void changeEvent(QEvent *event) override;
     // Typing is for editing; it does not search the rows on screen.
     void keyboardSearch(const QString &) override {}
 
@@ -171,6 +173,10 @@ private:
     friend class TDBGridDelegate;
     friend class TDBGridLink;
     friend class TDBGridModel;
+
+    // Rows as high as a line of the grid's font and a little room, as a
+    // grid of a desktop form has them (the style's default is far higher).
+    void fitRowHeight();
 
     TDBGridColumns FColumns;
     std::unique_ptr<TDBGridLink> FLink;

@@ -261,9 +261,8 @@ TEST_F(DataModuleTest, BothSpellingsOfEachFileOpenAtOnce)
     EXPECT_TRUE(module.MTbSuchErg->IsEmpty());
     module.MTbSuchErg->SetFiltered(false);
 
-    // The stored filter flag of MTbTarife without a filter text hides nothing.
-    EXPECT_EQ(column(*module.MTbTarife, *module.MTbTarifeTarifzone),
-              (std::vector<std::string>{"City", "City", "Fern"}));
+    // MTbTarife follows the current company, the first: its one line.
+    EXPECT_EQ(column(*module.MTbTarife, *module.MTbTarifeTarifzone), (std::vector<std::string>{"City"}));
     EXPECT_EQ(column(*module.MTbSuchErg, *module.MTbSuchErgTag),
               (std::vector<std::string>{"WT", "WT", "WE"}));
     EXPECT_EQ(column(*module.MTbGesellschaft, module.MTbGesellschaft->FieldByName("ID")),
@@ -358,6 +357,44 @@ TEST_F(DataModuleTest, LookupFieldsShowTheCompanyCutToTheirSize)
 
 // A file whose fields differ from the stored ones is refused at open with
 // the framework's binding error, and the table stays closed.
+TEST_F(DataModuleTest, TheTariffTableFollowsTheCurrentCompany)
+{
+    makeSampleFiles();
+    TDMT module(nullptr);
+    module.MTbGesellschaft->Open();
+    module.MTbTarife->Open();
+    EXPECT_EQ(module.MTbTarife->Filter(), "ID = 1");
+    EXPECT_EQ(column(*module.MTbTarife, *module.MTbTarifeZeitAnfang), std::vector<std::string>{"08:00"});
+    module.MTbGesellschaft->Next();
+    EXPECT_EQ(module.MTbTarife->Filter(), "ID = 2");
+    EXPECT_EQ(column(*module.MTbTarife, *module.MTbTarifeZeitAnfang), std::vector<std::string>{"18:05"});
+    EXPECT_EQ(reported, std::vector<std::string>{});
+}
+
+TEST_F(DataModuleTest, WithoutACompanyTheTariffTableShowsTheLinesOfNone)
+{
+    makeCompanyFile();
+    makeTariffFile(kTariffFields);
+    {
+        enginetest::Table t;
+        ASSERT_EQ(t.open("Data/Telefon.mti"), MT_OPEN_OK);
+        ASSERT_GE(MtFirst(t), 0);
+        while (MtDelete(t) >= 0 && MtRecordCount(t) > 0) {
+        }
+        ASSERT_EQ(MtRecordCount(t), 0);
+        enginetest::Table lines;
+        ASSERT_EQ(lines.open("Data/tarife.mti"), MT_OPEN_OK);
+        lines.insert({at(8, 0), at(18, 0), "City", 0.1, "WT", 1});
+        lines.insert({at(8, 0), at(18, 0), "City", 0.2, "WT", enginetest::null}); // belongs to no company
+    }
+    TDMT module(nullptr);
+    module.MTbGesellschaft->Open(); // an empty file: no ID to filter by
+    module.MTbTarife->Open();
+    EXPECT_EQ(module.MTbTarife->Filter(), "ID = NULL");
+    EXPECT_EQ(column(*module.MTbTarife, *module.MTbTarifeTarif), std::vector<std::string>{"0,20 DM"});
+    EXPECT_EQ(reported, std::vector<std::string>{});
+}
+
 TEST_F(DataModuleTest, FileWithOtherFieldsIsRefused)
 {
     struct Case {

@@ -35,7 +35,7 @@ TEST(ReadVersionString, ReadsTheKeysOfTheProgramsTable)
     EXPECT_EQ(ReadVersionString(thisProgram(), "InternalName"), "Quorvel");
     EXPECT_EQ(ReadVersionString(thisProgram(), "FileVersion"), "1.3");
     EXPECT_EQ(u(ReadVersionString(thisProgram(), "LegalCopyRight")),
-              "© 2026 Quorvel-Werkstatt, alle Rechte vorbehalten");
+              "© 2026 Quorvel-Werkstatt");
     EXPECT_EQ(ReadVersionString(thisProgram(), "legalcopyright"), ReadVersionString(thisProgram(), "LegalCopyRight"))
         << "keys are compared without regard to letter case";
     EXPECT_EQ(ReadVersionString(thisProgram(), "ProductName"), "") << "a key the table lacks";
@@ -70,7 +70,7 @@ TEST(DlgInfo, ShowsTheVersionLinesAndTheLogo)
     EXPECT_EQ(dialog.size(), QSize(436, 264));
     EXPECT_EQ(dialog.lbInfoZ1->text(), "Quorvel-Werkstatt");
     EXPECT_EQ(dialog.lbInfoZ2->text(), "Quorvel 1.3");
-    EXPECT_EQ(dialog.lbInfoZ3->text(), QString::fromUtf8("© 2026 Quorvel-Werkstatt, alle Rechte vorbehalten"));
+    EXPECT_EQ(dialog.lbInfoZ3->text(), QString::fromUtf8("© 2026 Quorvel-Werkstatt"));
     ASSERT_FALSE(dialog.ImInfo->pixmap().isNull());
     EXPECT_EQ(dialog.ImInfo->size(), QSize(106, 152));
     EXPECT_EQ(QImage(":/LOGO").format(), QImage::Format_Indexed8) << "8 bits per pixel";

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -167,6 +168,13 @@ TEST_F(MainWindowTest, ChoosingAResultLineShowsItsCompanyAndAnEmptyResultLeavesI
     window->DBGrSuchErg->setFocus();
     QTest::keyClick(window->DBGrSuchErg, Qt::Key_Down);
     EXPECT_EQ(company(), "Billig Fon");
+    // The tariff grid shows that company's lines, and only those.
+    const QAbstractItemModel *lines = window->DBGrTarife->model();
+    Lines prices;
+    for (int r = 0; r < lines->rowCount(); ++r)
+        prices.push_back(lines->data(lines->index(r, 3)).toString().toStdString());
+    std::sort(prices.begin(), prices.end());
+    EXPECT_EQ(prices, (Lines{"0,01 DM", "0,05 DM", "0,10 DM"}));
     search("09:00", 1); // Fern: no lines
     EXPECT_EQ(result(), Lines{});
     EXPECT_EQ(company(), "Billig Fon");

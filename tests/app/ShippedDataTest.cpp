@@ -84,6 +84,7 @@ TEST_F(ShippedData, TheModuleOpensAndShowsTheSampleFiles)
         EXPECT_GE(module.MTbSuchErgTarif->AsFloat(), previous);
         previous = module.MTbSuchErgTarif->AsFloat();
     }
+    module.MTbTarife->SetFiltered(false); // every line, not only the current company's
     EXPECT_EQ(lines, module.MTbTarife->RecordCount());
 
     // The company table shows a long name whole (the search result cuts it).
