@@ -1,0 +1,31 @@
+#include "app/Program.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include "app/DMT.h"
+#include "app/FRVexal.h"
+#include "framework/Application.h"
+#include "framework/FormatSettings.h"
+#include "framework/ui/LocaleSettings.h"
+#include "framework/ui/MessageBoxes.h"
+
+TProgram::TProgram()
+{
+    FormatSettings = FormatSettingsOf(QLocale::system());
+    InstallMessageBoxes();
+    Application.SetTitle("Quorvel");
+    QCoreApplication::setApplicationName("Quorvel");
+    // The data module first: the main window's create handler opens its
+    // tables.  The module belongs to the application object.
+    DMT = new TDMT(&Application);
+    FWindow = new TFRVexal;
+}
+
+TProgram::~TProgram()
+{
+    // The window goes first: its history boxes write vexal.ini as they go,
+    // and its handlers reach the tables until then.
+    delete FWindow;
+    delete DMT;
+}
