@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <optional>
 
 #include "app/DMT.h"
 #include "app/DlgInfo.h"
@@ -81,6 +82,30 @@ void labels(QLabel *caption, QWidget *control)
 {
     caption->setBuddy(control);
     control->setAccessibleName(caption->text());
+}
+
+// A grid column as the window's design gives it.
+struct ColumnDesign {
+    const char *field, *title;
+    int width; // 0: the field's default
+    std::optional<QColor> color;
+};
+
+TDBGrid *grid(QWidget *panel, const char *name, const QRect &geometry, const QFont &titleFont, unsigned options,
+              std::initializer_list<ColumnDesign> columns)
+{
+    auto *g = placed(new TDBGrid(panel), name, geometry);
+    g->SetTitleFont(titleFont);
+    g->SetOptions(options);
+    for (const ColumnDesign &design : columns) {
+        TColumn &column = g->Columns().Add();
+        column.SetFieldName(design.field);
+        column.SetTitle(design.title);
+        if (design.width)
+            column.SetWidth(design.width);
+        column.SetColor(design.color);
+    }
+    return g;
 }
 
 } // namespace
@@ -302,24 +327,14 @@ void TFRVexal::buildCompanyPanel()
 void TFRVexal::buildResultPanel()
 {
     Label11 = label(PnlSuchErg, "Label11", "Suchergebnis nach Tarif sortiert:", 9, 4);
-    DBGrSuchErg = placed(new TDBGrid(PnlSuchErg), "DBGrSuchErg", {10, 28, 263, 185});
     QFont title("Arial");
-    title.setPointSize(9);
-    DBGrSuchErg->SetTitleFont(title);
-    DBGrSuchErg->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgConfirmDelete |
-                            dgCancelOnExit);
-    TColumn &tarif = DBGrSuchErg->Columns().Add();
-    tarif.SetFieldName("Tarif");
-    tarif.SetTitle("Tarif");
-    TColumn &prefix = DBGrSuchErg->Columns().Add();
-    prefix.SetFieldName("Netzvorwahl");
-    prefix.SetTitle("NVW");
-    prefix.SetWidth(60);
-    prefix.SetColor(QColor(Qt::red));
-    TColumn &company = DBGrSuchErg->Columns().Add();
-    company.SetFieldName("Firma");
-    company.SetTitle("Ges.");
-    company.SetWidth(96);
+    title.setPointSize(9); // 15 pixels at 120 dots per inch
+    DBGrSuchErg = grid(PnlSuchErg, "DBGrSuchErg", {10, 28, 263, 185}, title,
+                       dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgConfirmDelete |
+                           dgCancelOnExit,
+                       {{"Tarif", "Tarif", 0, std::nullopt},
+                        {"Netzvorwahl", "NVW", 60, QColor(Qt::red)},
+                        {"Firma", "Ges.", 96, std::nullopt}});
     DBGrSuchErg->SetDataSource(DMT->DSSuchErg);
     labels(Label11, DBGrSuchErg);
 }
@@ -327,25 +342,16 @@ void TFRVexal::buildResultPanel()
 void TFRVexal::buildTariffPanel()
 {
     Label4 = label(PnlTarife, "Label4", "Tarife", 12, 9);
-    DBGrTarife = placed(new TDBGrid(PnlTarife), "DBGrTarife", {12, 28, 609, 117});
     QFont title("MS Sans Serif");
-    title.setPointSize(8);
-    DBGrTarife->SetTitleFont(title);
-    DBGrTarife->SetOptions(dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgCancelOnExit);
-    struct Design {
-        const char *field, *title;
-        int width; // 0: the field's default
-    } columns[] = {
-        {"ZeitAnfang", "Von", 95}, {"ZeitEnde", "Bis", 114}, {"Tarifzone", "Tarifzone", 0},
-        {"Tarif", "Tarif", 78},    {"Tag", "Tag", 79},
-    };
-    for (const Design &d : columns) {
-        TColumn &column = DBGrTarife->Columns().Add();
-        column.SetFieldName(d.field);
-        column.SetTitle(d.title);
-        if (d.width)
-            column.SetWidth(d.width);
-    }
+    title.setPointSize(8); // 13 pixels at 120 dots per inch
+    // No delete question of the grid's own: the data module asks.
+    DBGrTarife = grid(PnlTarife, "DBGrTarife", {12, 28, 609, 117}, title,
+                      dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgCancelOnExit,
+                      {{"ZeitAnfang", "Von", 95, std::nullopt},
+                       {"ZeitEnde", "Bis", 114, std::nullopt},
+                       {"Tarifzone", "Tarifzone", 0, std::nullopt},
+                       {"Tarif", "Tarif", 78, std::nullopt},
+                       {"Tag", "Tag", 79, std::nullopt}});
     DBGrTarife->SetDataSource(DMT->DSTarife);
     labels(Label4, DBGrTarife);
 }
