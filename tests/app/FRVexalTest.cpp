@@ -196,6 +196,25 @@ TEST_F(MainWindowTest, AnUntouchedOrInvalidTimeBecomesTheCurrentTimeSilently)
     EXPECT_EQ(reported, Lines{});
 }
 
+TEST_F(MainWindowTest, ATimeBoxThatNamesNoTimeWhileTheResultIsReadRejectsLinesSilently)
+{
+    makeFiles();
+    open();
+    search("09:00");
+    ASSERT_EQ(result().size(), 2u);
+    // The user is half-way through typing a new time; the result is read on.
+    window->MEdZeit->SetText("1 :  ");
+    DMT->MTbSuchErg->Last();
+    DMT->MTbSuchErg->First();
+    EXPECT_TRUE(DMT->MTbSuchErg->IsEmpty());
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+    // The next search starts with a time again.
+    window->MEdZeit->SetText("09:00");
+    window->Tarife->trigger();
+    EXPECT_EQ(result().size(), 2u);
+}
+
 TEST_F(MainWindowTest, WithNothingChosenTheBoxesTakeTheirDefaults)
 {
     makeFiles();
