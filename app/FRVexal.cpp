@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 
 #include <cmath>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
 #include "platform/Executable.h"
+#include "platform/Screen.h"
 #include "platform/Shell.h"
 #include "text/Cp1252.h"
 #include "widgets/HistComboBox.h"
@@ -368,8 +368,7 @@ void TFRVexal::FormCreate()
     DMT->MTbGesellschaft->SetIndexName("FirmaIx");
     DMT->MTbTarife->Open();
     // The layout store's file is set here once it exists.
-    const QScreen *screen = this->screen();
-    ScaleFonts(*centralWidget(), screen ? static_cast<int>(screen->logicalDotsPerInch()) : 96);
+    ScaleFonts(*centralWidget(), platform::ScreenOf(*this).pixelsPerInch);
     centralWidget()->setFixedHeight(431);
     centralWidget()->setFixedWidth(633);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
