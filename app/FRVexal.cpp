@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include "platform/Screen.h"
 #include "platform/Shell.h"
 #include "text/Cp1252.h"
+#include "widgets/FormStorage.h"
 #include "widgets/HistComboBox.h"
 
 TFRVexal *FRVexal = nullptr;
@@ -177,6 +179,8 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     FDlgGesellschaft->OnFind = [this] { Guarded([this] { FDlgGesellschaftFind(); }); };
 
     wireTables();
+    FStorVexal = std::make_unique<TFormStorage>(*this, "TFRVexal", *DBGrTarife);
+    FStorVexal->PreventResize();
 
     // The stored layout is read: the history boxes load their lists before
     // the create handler copies them.
@@ -187,6 +191,7 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
 
 TFRVexal::~TFRVexal()
 {
+    FStorVexal->Destroyed();
     if (DMT) {
         DMT->MTbSuchErg->SetOnFilterRecord(nullptr);
         DMT->MTbSuchErg->AfterScroll = nullptr;
@@ -367,7 +372,7 @@ void TFRVexal::FormCreate()
     DMT->MTbGesellschaft->Open();
     DMT->MTbGesellschaft->SetIndexName("FirmaIx");
     DMT->MTbTarife->Open();
-    // The layout store's file is set here once it exists.
+    FStorVexal->SetIniFileName(FSettingsFolder + "Form.ini");
     ScaleFonts(*centralWidget(), platform::ScreenOf(*this).pixelsPerInch);
     centralWidget()->setFixedHeight(431);
     centralWidget()->setFixedWidth(633);
@@ -390,12 +395,22 @@ bool TFRVexal::FormCloseQuery()
     return true;
 }
 
+void TFRVexal::showEvent(QShowEvent *event)
+{
+    // Shown by the program, not brought back from an icon.
+    if (!event->spontaneous())
+        FStorVexal->Restore();
+    QMainWindow::showEvent(event);
+}
+
 void TFRVexal::closeEvent(QCloseEvent *event)
 {
-    if (FormCloseQuery())
-        event->accept();
-    else
+    if (!FormCloseQuery()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    FStorVexal->Save();
 }
 
 void TFRVexal::TarifeClick()

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -23,6 +24,7 @@ class TDBGrid;
 class TDBMemo;
 class TDBNavigator;
 class TFindDialog;
+class TFormStorage;
 class THistComboBox;
 class TMaskEdit;
 class TSpeedButton;
@@ -70,6 +72,9 @@ public:
     QLabel *Label4 = nullptr;
     TDBGrid *DBGrTarife = nullptr;
     TFindDialog *FDlgGesellschaft = nullptr;
+    // The layout store: Form.ini with the placement and the tariff grid's
+    // columns, and the window's fixed size.
+    std::unique_ptr<TFormStorage> FStorVexal;
 
     // ---- Handlers ----
     void FormCreate();
@@ -85,6 +90,10 @@ public:
     void Ende1Click();
 
 protected:
+    // Shown: the layout store's restore pass.
+    void showEvent(QShowEvent *event) override;
+    // Close request: FormCloseQuery, then, when the window closes, the
+    // layout store's save pass.
     void closeEvent(QCloseEvent *event) override;
 
 private:

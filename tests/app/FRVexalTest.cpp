@@ -20,10 +20,12 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 #include "widgets/HistComboBox.h"
+#include "widgets/IniFile.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
@@ -391,6 +393,54 @@ TEST_F(MainWindowTest, EveryControlCarriesItsComponentNameAndWhatAPersonReadsFor
     EXPECT_TRUE(window->SBTarife->toolTip().isEmpty()) << "the speed bar shows no hints";
     EXPECT_FALSE(window->MEdZeit->toolTip().isEmpty());
     EXPECT_EQ(window->DBNvVexal->Button(nbNext)->accessibleName().toStdString(), "Nächster Datensatz");
+}
+
+// The tariff grid's columns as "field:width", in their order.
+std::string columnsOf(const TDBGrid &grid)
+{
+    std::string text;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        text += (text.empty() ? "" : " ") + grid.Columns().Items(i).FieldName() + ":" +
+                std::to_string(grid.Columns().Items(i).Width());
+    return text;
+}
+
+TEST_F(MainWindowTest, TheTariffGridsColumnsSurviveARestartThroughFormIni)
+{
+    makeFiles();
+    open();
+    const std::string designed = columnsOf(*window->DBGrTarife);
+    EXPECT_EQ(designed.substr(0, 32), "ZeitAnfang:95 ZeitEnde:114 Tarif");
+    // The user drags "Tag" to the front and widens "Tarif".
+    QHeaderView *header = window->DBGrTarife->horizontalHeader();
+    header->moveSection(header->visualIndex(4), 0);
+    header->resizeSection(header->logicalIndex(4), 130);
+    const std::string changed = columnsOf(*window->DBGrTarife);
+    ASSERT_EQ(changed.substr(0, 6), "Tag:79");
+    ASSERT_NE(changed.find("Tarif:130"), std::string::npos) << changed;
+    ASSERT_TRUE(window->close());
+    close();
+
+    TIniFile ini(dir.file("Form.ini"));
+    EXPECT_EQ(ini.ReadString("TFRVexalDBGrTarife", "DBGrTarife.Tag", ""), "0,79");
+    EXPECT_EQ(ini.ReadString("TFRVexal", "Visible", ""), "0") << "saved on the close request";
+    open();
+    EXPECT_EQ(columnsOf(*window->DBGrTarife), changed);
+}
+
+TEST_F(MainWindowTest, AFirstStartWithoutFormIniShowsTheDesignAndAnEditedPlacementChangesNothing)
+{
+    makeFiles();
+    testsupport::writeFile(dir.file("Form.ini"), "[TFRVexal]\nNormPos=0,0,100,100\n");
+    open();
+    EXPECT_EQ(window->centralWidget()->size(), QSize(633, 431));
+    EXPECT_EQ(window->DBGrTarife->Columns().Items(0).FieldName(), "ZeitAnfang");
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "no sizing";
+    close();
+    TIniFile ini(dir.file("Form.ini"));
+    EXPECT_EQ(ini.ReadString("TFRVexal", "Visible", ""), "1") << "saved when destroyed";
+    EXPECT_EQ(ini.ReadSection("TFRVexalDBGrTarife").size(), 5u);
 }
 
 TEST(FontRule, BelowOneHundredTwentyDotsPerInchFontsShrinkRoundedHalfToEven)

@@ -128,7 +128,17 @@ for section in ("Tarifzone", "Tag"):
     if ini.has_section(section):
         keys = list(ini[section].keys())
         check(keys == [str(i) for i in range(len(keys))] and keys, section + " keys are 0, 1, ...: %r" % keys)
-check(sorted(os.listdir(run)) == ["Data", "Liesdas.txt", "quorvel", "vexal.ini"],
+# Form.ini holds the placement and the tariff grid's columns.
+form = configparser.ConfigParser(interpolation=None)
+form.optionxform = str
+with open(os.path.join(run, "Form.ini"), encoding="utf-8") as f:
+    form.read_file(f)
+check(form.has_section("TFRVexal") and form.has_section("TFRVexalDBGrTarife"), "Form.ini holds both sections")
+if form.has_section("TFRVexalDBGrTarife"):
+    check(sorted(form["TFRVexalDBGrTarife"].keys()) ==
+          sorted("DBGrTarife." + f for f in ("ZeitAnfang", "ZeitEnde", "Tarifzone", "Tarif", "Tag")),
+          "a key per tariff grid column")
+check(sorted(os.listdir(run)) == ["Data", "Form.ini", "Liesdas.txt", "quorvel", "vexal.ini"],
       "nothing else in the run folder: %r" % sorted(os.listdir(run)))
 
 sys.exit(1 if failures else 0)
