@@ -5,7 +5,6 @@
 
 #include <QBrush>
 
-
 // ---- The link ------------------------------------------------------------------------
 
 void TDBGridLink::ActiveChanged() { FGrid.linkActiveChanged(); }
