@@ -30,6 +30,9 @@ TEST(DateTimeText, Parses)
         {"06:00:00", 0.25},
         {"8:30", 8.5 / 24},
         {"23:59:59", 86399.0 / 86400},
+        // The end of a window that runs to midnight.
+        {"24:00", 1.0},
+        {"24:00:00", 1.0},
         {"1899-12-30", 0.0},
         {"1899-12-31 00:00", 1.0},
         {"2000-02-29 12:00:00", 36585.5},
@@ -49,7 +52,9 @@ TEST(DateTimeText, Refuses)
         const char *text;
         const char *reason;
     } cases[] = {
-        {"24:00", "is not a valid time"},
+        {"24:01", "is not a valid time"},
+        {"24:00:01", "is not a valid time"},
+        {"2000-01-01 24:00", "is not a valid time"},
         {"12:60", "is not a valid time"},
         {"12:00:60", "is not a valid time"},
         {"2023-02-29", "is not a valid date"},

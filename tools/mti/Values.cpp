@@ -130,8 +130,12 @@ double parseCurrency(std::string_view text)
 double parseDateTime(std::string_view text)
 {
     bool hasDate = text.size() >= 10 && text[4] == '-' && text[7] == '-';
-    if (!hasDate)
+    if (!hasDate) {
+        // 24:00 ends a window that runs to midnight; the program reads it so too.
+        if (IsDayEndText(text, ':'))
+            return DayEnd;
         return JoinDateTime(0, int64_t{parseTimeOfDay(text)} * 1000);
+    }
 
     CivilDate date{digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)};
     if (date.year < 0 || date.month < 0 || date.day < 0)

@@ -22,6 +22,8 @@ double parseNumber(std::string_view text);
 // decimals, so a fifth would be lost.
 double parseCurrency(std::string_view text);
 // hh:mm, hh:mm:ss (date part zero), YYYY-MM-DD, YYYY-MM-DD hh:mm[:ss].
+// "24:00" or "24:00:00" alone is the end of day zero, 1.0: the end of a time
+// window that runs to midnight.
 double parseDateTime(std::string_view text);
 // TRUE or FALSE, without regard to letter case.
 bool parseBoolean(std::string_view text);
