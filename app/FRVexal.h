@@ -13,6 +13,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "app/MainWindowParts.h"
 
 class QAction;
 class QFrame;
@@ -27,13 +30,14 @@ class THistComboBox;
 class TMaskEdit;
 class TSpeedButton;
 
-class TFRVexal : public QMainWindow {
+class TFRVexal : public QMainWindow, public TMainWindowParts {
     Q_OBJECT
 
 public:
     // Builds the window with its controls, loads the history boxes' lists
     // (vexal.ini in settingsFolder: the executable's folder unless a test
-    // gives another) and runs FormCreate.  The data module DMT must exist.
+    // gives another), hands itself to the data module's rules and runs
+    // FormCreate.  The data module DMT must exist.
     explicit TFRVexal(QWidget *parent = nullptr, const std::string &settingsFolder = {});
     ~TFRVexal() override;
 
@@ -84,6 +88,13 @@ public:
     void Info1Click();
     void Ende1Click();
 
+    // ---- What the data module's rules reach ----
+    void SetSaveCancelEnabled(bool enabled) override;
+    std::vector<std::string> HistoryItems(THistoryBox box) const override;
+    void AddToHistory(THistoryBox box, const std::string &text) override;
+    void SetTariffPickList(const std::string &fieldName, const std::vector<std::string> &items) override;
+    void FocusTariffGrid() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -96,6 +107,7 @@ private:
     void buildResultPanel();
     void buildTariffPanel();
     void wireTables();
+    THistComboBox *historyBox(THistoryBox box) const;
 };
 
 // The font rule of the window's creation: below 120 dots per inch, a font of
