@@ -213,6 +213,8 @@ std::string formatDateTime(double value)
     int secs = static_cast<int>(seconds % 60);
     if (days == 0) {
         std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours, minutes, secs);
+    } else if (days == 1 && seconds == 0) { // the end of day zero, as it was read
+        std::snprintf(buffer, sizeof buffer, "24:00:00");
     } else {
         CivilDate date = civilFromDays(days);
         std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,

@@ -32,8 +32,8 @@ std::string parseHex(std::string_view text);
 
 // The shortest text that parseNumber reads back as the same double.
 std::string formatNumber(double value);
-// hh:mm:ss when the date part is zero, else YYYY-MM-DD hh:mm:ss, to the
-// nearest second.  A value outside the years 1 to 9999 (or not finite) has no
+// hh:mm:ss when the date part is zero, 24:00:00 for the end of day zero
+// (1.0), else YYYY-MM-DD hh:mm:ss, to the nearest second.  A value outside the years 1 to 9999 (or not finite) has no
 // such form and is written as a number.
 std::string formatDateTime(double value);
 std::string formatHex(std::string_view bytes);
