@@ -98,7 +98,7 @@ TDMT::TDMT(TComponent *owner) : TComponent(owner)
 
     MTbTarifeZeitAnfang = newField<TDateTimeField>(this, MTbTarife, "ZeitAnfang");
     setTimeField(MTbTarifeZeitAnfang);
-    MTbTarifeZeitEnde = newField<TDateTimeField>(this, MTbTarife, "ZeitEnde");
+    MTbTarifeZeitEnde = newField<TDayEndField>(this, MTbTarife, "ZeitEnde");
     setTimeField(MTbTarifeZeitEnde);
     MTbTarifeTarifzone = newField<TStringField>(this, MTbTarife, "Tarifzone", 12);
     MTbTarifeTarif = newField<TCurrencyField>(this, MTbTarife, "Tarif");
@@ -117,16 +117,10 @@ TDMT::TDMT(TComponent *owner) : TComponent(owner)
     MTbSuchErgTarifzone = newField<TStringField>(this, MTbSuchErg, "Tarifzone", 12);
     MTbSuchErgTag = newField<TStringField>(this, MTbSuchErg, "Tag", 10);
 
-    MTbGesellschaft->AfterScroll = [this](TDataSet &dataSet) { MTbGesellschaftAfterScroll(dataSet); };
+    wireRules();
 
     for (TDidoZazuz *table : {MTbGesellschaft, MTbTarife, MTbSuchErg, MTbMaxID})
         table->AfterLoad();
-}
-
-void TDMT::MTbGesellschaftAfterScroll(TDataSet &dataSet)
-{
-    const std::string id = dataSet.FieldByName("ID").AsString();
-    MTbTarife->SetFilter("ID = " + (id.empty() ? std::string("NULL") : id));
 }
 
 TDMT::~TDMT()

@@ -14,11 +14,19 @@
 // two spellings ("Data\Telefon.mti" and "Data/Telefon.mti", "Data\tarife.mti"
 // and "Data\Tarife.mti"); the table layer maps both to one file.
 //
-// Of the rules that keep companies and tariff lines together, the one that
-// makes the tariff table follow the current company is wired here; the others
-// come with the maintenance of the data.
+// The rules that keep companies and their tariff lines together are the
+// module's event handlers (DMTRules.cpp), wired to the tables and fields in
+// the constructor.  Where a rule reaches into the main window (the save and
+// cancel menu items, the history boxes, the tariff grid) it goes through
+// TMainWindowParts, which the window hands over; without one those rules
+// leave the window alone and do the rest.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "app/DayEndField.h"
+#include "app/MainWindowParts.h"
 #include "dataset/DidoZazuz.h"
 #include "framework/Component.h"
 #include "framework/DataSource.h"
@@ -46,7 +54,7 @@ public:
 
     // Stored fields of MTbTarife, in their order.
     TDateTimeField *MTbTarifeZeitAnfang = nullptr;
-    TDateTimeField *MTbTarifeZeitEnde = nullptr;
+    TDayEndField *MTbTarifeZeitEnde = nullptr; // may be 24:00
     TStringField *MTbTarifeTarifzone = nullptr;
     TCurrencyField *MTbTarifeTarif = nullptr;
     TStringField *MTbTarifeTag = nullptr;
@@ -62,11 +70,58 @@ public:
     TStringField *MTbSuchErgTarifzone = nullptr;
     TStringField *MTbSuchErgTag = nullptr;
 
+    // The window the rules reach into; nullptr: none.
+    TMainWindowParts *MainWindowParts() const { return FMainWindow; }
+    void SetMainWindowParts(TMainWindowParts *parts) { FMainWindow = parts; }
+
+    // ---- The rules ----
+
+    // A new company's ID: the ID of the last company in the file's own order
+    // (read through MTbMaxID) plus 1; 1 in an empty file.
+    void TbGesellschaftNewRecord(TDataSet &dataSet);
+    // Editing or inserting a company: the tariff grid starts edits on typing,
+    // and Speichern1 and Abbrechen1 are enabled.
+    void TbGesellEditIns(TDataSet &dataSet);
+    // Posting or cancelling a company switches that off again and stores a
+    // tariff line still being changed (after a cancel too).
+    void TbGesellschaftAfterPostCancel(TDataSet &dataSet);
+    // Deleting a company deletes its tariff lines first, without a question
+    // for each.  A line that cannot be deleted ends the company's deletion.
+    void TbGesellschaftBeforeDelete(TDataSet &dataSet);
     // The tariff table shows the current company's lines: its filter becomes
     // "ID = " and the company's ID.  Without a company (an empty company file)
     // or without an ID yet, it becomes "ID = NULL", the lines of no company,
     // where the bare "ID = " would be a filter the language cannot read.
     void MTbGesellschaftAfterScroll(TDataSet &dataSet);
+    // A tariff line can only be started while its company is being edited or
+    // inserted (else a silent abort), and gets the company's ID.
+    void MTbTarifeNewRecord(TDataSet &dataSet);
+    // Deleting a tariff line: without a question while a company's lines are
+    // deleted; refused silently while the company is only browsed; otherwise
+    // only after "Datesatz löschen ?" is answered with OK.
+    void MTbTarifeBeforeDelete(TDataSet &dataSet);
+    // A zone or day typed into the tariff grid is stored as typed; a name the
+    // box does not hold yet (in any letter case) joins the box's history and
+    // the grid column's pick list, and the focus goes back to the grid.
+    void MTbTarifeTarifzoneSetText(TField &sender, const std::string &text);
+    void MTbTarifeTagSetText(TField &sender, const std::string &text);
+
+    // True only while a company's lines are being deleted.
+    bool Deleting() const { return FDeleting; }
+
+private:
+    TMainWindowParts *FMainWindow = nullptr;
+    bool FDeleting = false;
+    // The ID of a new company whose insertion is being cancelled, from the
+    // cancel's start to its end.
+    std::optional<int> FGivenUpID;
+
+    void wireRules();
+    void TbGesellschaftBeforeCancel(TDataSet &dataSet);
+    void TbGesellschaftAfterCancel(TDataSet &dataSet);
+    // Deletes every line MTbTarife shows, the deleting flag set throughout.
+    void deleteTariffLines();
+    void newName(TField &field, const std::string &text, TMainWindowParts::THistoryBox box);
 };
 
 // The program's data module, created by the program's entry and owned by the

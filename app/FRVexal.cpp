@@ -195,6 +195,8 @@ TFRVexal::~TFRVexal()
     if (DMT) {
         DMT->MTbSuchErg->SetOnFilterRecord(nullptr);
         DMT->MTbSuchErg->AfterScroll = nullptr;
+        if (DMT->MainWindowParts() == this)
+            DMT->SetMainWindowParts(nullptr);
     }
     if (FRVexal == this)
         FRVexal = nullptr;
@@ -365,7 +367,35 @@ void TFRVexal::wireTables()
 {
     DMT->MTbSuchErg->SetOnFilterRecord([this](TDataSet &dataSet, bool &accept) { MTbSuchErgFilterRecord(dataSet, accept); });
     DMT->MTbSuchErg->AfterScroll = [this](TDataSet &dataSet) { MTbSuchErgAfterScroll(dataSet); };
+    DMT->SetMainWindowParts(this);
 }
+
+void TFRVexal::SetSaveCancelEnabled(bool enabled)
+{
+    Speichern1->setEnabled(enabled);
+    Abbrechen1->setEnabled(enabled);
+}
+
+THistComboBox *TFRVexal::historyBox(THistoryBox box) const
+{
+    return box == THistoryBox::Tarifzonen ? HCBTarifzonen : HCBTag;
+}
+
+std::vector<std::string> TFRVexal::HistoryItems(THistoryBox box) const { return historyBox(box)->History().Items(); }
+
+void TFRVexal::AddToHistory(THistoryBox box, const std::string &text)
+{
+    historyBox(box)->AddToHistory(text);
+    historyBox(box)->setCurrentIndex(-1);
+}
+
+void TFRVexal::SetTariffPickList(const std::string &fieldName, const std::vector<std::string> &items)
+{
+    if (TColumn *column = DBGrTarife->Columns().FindByField(fieldName))
+        column->SetPickList(items);
+}
+
+void TFRVexal::FocusTariffGrid() { DBGrTarife->setFocus(); }
 
 void TFRVexal::FormCreate()
 {

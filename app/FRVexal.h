@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "app/MainWindowParts.h"
 
 class QAction;
 class QFrame;
@@ -29,13 +32,14 @@ class THistComboBox;
 class TMaskEdit;
 class TSpeedButton;
 
-class TFRVexal : public QMainWindow {
+class TFRVexal : public QMainWindow, public TMainWindowParts {
     Q_OBJECT
 
 public:
     // Builds the window with its controls, loads the history boxes' lists
     // (vexal.ini in settingsFolder: the executable's folder unless a test
-    // gives another) and runs FormCreate.  The data module DMT must exist.
+    // gives another), hands itself to the data module's rules and runs
+    // FormCreate.  The data module DMT must exist.
     explicit TFRVexal(QWidget *parent = nullptr, const std::string &settingsFolder = {});
     ~TFRVexal() override;
 
@@ -89,6 +93,13 @@ public:
     void Info1Click();
     void Ende1Click();
 
+    // ---- What the data module's rules reach ----
+    void SetSaveCancelEnabled(bool enabled) override;
+    std::vector<std::string> HistoryItems(THistoryBox box) const override;
+    void AddToHistory(THistoryBox box, const std::string &text) override;
+    void SetTariffPickList(const std::string &fieldName, const std::vector<std::string> &items) override;
+    void FocusTariffGrid() override;
+
 protected:
     // Shown: the layout store's restore pass.
     void showEvent(QShowEvent *event) override;
@@ -105,6 +116,7 @@ private:
     void buildResultPanel();
     void buildTariffPanel();
     void wireTables();
+    THistComboBox *historyBox(THistoryBox box) const;
 };
 
 // The font rule of the window's creation: below 120 dots per inch, a font of

@@ -32,7 +32,8 @@ int DefaultDayIndex(const std::string &weekdayName);
 
 // A tariff line applies at time when its window holds it: the start minute
 // belongs to the window, the end minute does not.  A line whose end is not
-// after its start never applies.
+// after its start never applies, so an end of 00:00 is never reached; an end
+// of 24:00 (DayEnd) takes in 23:59, the last minute a search can name.
 bool Applies(TDateTime start, TDateTime end, TDateTime time);
 
 } // namespace searchrules

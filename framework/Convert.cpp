@@ -379,6 +379,12 @@ bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime 
     return true;
 }
 
+bool IsDayEndText(std::string_view text, char separator)
+{
+    const std::string hoursAndMinutes = std::string("24") + separator + "00";
+    return text == hoursAndMinutes || text == hoursAndMinutes + separator + "00";
+}
+
 TDateTime EncodeDate(int year, int month, int day)
 {
     TDateTime result;

@@ -123,6 +123,14 @@ TDateTime StrToTime(std::string_view text, const TFormatSettings &settings = For
 bool TryStrToTime(std::string_view text, TDateTime &result,
                   const TFormatSettings &settings = FormatSettings);
 
+// The end of a day as the end of a time window: 24:00, the value 1.0 (the
+// midnight that ends day zero).  A time of day stops at 23:59:59, and
+// StrToTime refuses 24:00, so only a window's end may name it: a window that
+// runs to midnight would otherwise lose its last minute.
+constexpr TDateTime DayEnd = 1.0;
+// True for exactly "24:00" or "24:00:00" with separator between the parts.
+bool IsDayEndText(std::string_view text, char separator);
+
 // A date, a time, or a date followed by blanks and a time.
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings &settings = FormatSettings);
 bool TryStrToDateTime(std::string_view text, TDateTime &result,

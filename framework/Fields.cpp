@@ -422,7 +422,14 @@ std::string TDateTimeField::GetText(bool displayText) const {
     if (!readDateTime(value))
         return {};
     const std::string &format = displayText ? DisplayFormat() : EditFormat();
-    return format.empty() ? defaultText(value) : FormatDateTime(format, value);
+    if (!format.empty())
+        return FormatDateTime(format, value);
+    // A value on day zero is a time of day and is edited as one.  The default
+    // text shows midnight there as the date of day zero ("30.12.1899"), which
+    // no time mask can take, so a window starting at 00:00 could not be edited.
+    if (!displayText && DataType() == ftDateTime && value >= 0 && value < 1)
+        return TimeToStr(value);
+    return defaultText(value);
 }
 
 TDateField::TDateField(TComponent *owner) : TDateTimeField(owner, ftDate) {}

@@ -37,8 +37,15 @@ void THistComboBox::focusOutEvent(QFocusEvent *event)
     // another window taking over does not.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (FHistory.Add(Text(), FMaxItem))
-        ShowHistory();
+    AddToHistory(Text());
+}
+
+bool THistComboBox::AddToHistory(const std::string &text)
+{
+    if (!FHistory.Add(text, FMaxItem))
+        return false;
+    ShowHistory();
+    return true;
 }
 
 std::string THistComboBox::iniPath() const

@@ -37,6 +37,9 @@ public:
     void Loaded();
 
     const THistoryList &History() const { return FHistory; }
+    // The adding rule for text, as when the box loses the focus with text in
+    // it: the list and the items change when the rule adds it.  True then.
+    bool AddToHistory(const std::string &text);
     // The box's text, Windows-1252.
     std::string Text() const;
 

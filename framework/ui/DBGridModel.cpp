@@ -1,12 +1,9 @@
 #include "framework/ui/DBGridModel.h"
 
-#include "framework/Format.h"
 #include "framework/ui/DBGrid.h"
 #include "framework/ui/QtText.h"
 
 #include <QBrush>
-
-#include <cmath>
 
 // ---- The link ------------------------------------------------------------------------
 
@@ -19,18 +16,6 @@ void TDBGridLink::LayoutChanged() { FGrid.linkLayoutChanged(); }
 void TDBGridLink::UpdateData() { FGrid.writeEditor(); }
 
 // ---- Cell texts ------------------------------------------------------------------------
-
-std::string FieldEditText(const TField &field)
-{
-    const TFieldType type = field.DataType();
-    if ((type == ftDateTime || type == ftTime) && field.EditFormat().empty() &&
-        !field.EditMask().empty() && !field.IsNull()) {
-        const TDateTime value = field.AsDateTime();
-        if (std::trunc(value) == 0)
-            return TimeToStr(value);
-    }
-    return field.Text();
-}
 
 namespace {
 
@@ -82,7 +67,7 @@ std::string TDBGridModel::cellText(int row, int column, bool display) const
     // A value that cannot be shown leaves its cell empty: painting is no
     // place for a message.
     try {
-        return display ? field->DisplayText() : FieldEditText(*field);
+        return display ? field->DisplayText() : field->Text();
     } catch (...) {
         return {};
     }

@@ -52,8 +52,3 @@ private:
     int FRows = 0;
     int FColumns = 0;
 };
-
-// The text a person edits for field: its edit text, except that a date-time
-// on day zero that is typed through a mask edits as its time of day, so that
-// midnight reads 00:00:00 rather than the date of day zero.
-std::string FieldEditText(const TField &field);

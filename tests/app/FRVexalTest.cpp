@@ -19,6 +19,7 @@
 #include "tests/app/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
+#include "text/Cp1252.h"
 #include "widgets/HistComboBox.h"
 #include "widgets/IniFile.h"
 
@@ -118,6 +119,45 @@ protected:
     }
 
     std::string company() const { return window->DBEdFirma->text().toStdString(); }
+
+    // The tariff grid as a person uses it: keys go where the focus is, the
+    // first to the grid, the rest to the cell editor it opens.
+    void toTariffCell(int column)
+    {
+        TDBGrid *grid = window->DBGrTarife;
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(std::max(grid->currentIndex().row(), 0), column));
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    static void type(const std::string &keys)
+    {
+        for (char c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c);
+    }
+    std::string tariffCell(int row, int column) const
+    {
+        const QAbstractItemModel *model = window->DBGrTarife->model();
+        return model->data(model->index(row, column)).toString().toStdString();
+    }
+    // The IDs of every line in the tariff file.
+    static std::vector<int> lineIds()
+    {
+        enginetest::Table t;
+        EXPECT_EQ(t.open("Data/tarife.mti", MT_MODE_READ), MT_OPEN_OK);
+        std::vector<int> ids;
+        for (const enginetest::Value &v : t.column(5))
+            ids.push_back(static_cast<int>(v.i));
+        return ids;
+    }
+    static long lines(int id)
+    {
+        const std::vector<int> ids = lineIds();
+        return std::count(ids.begin(), ids.end(), id);
+    }
 
     testsupport::TempDir dir;
     testsupport::InFolder inDir{dir.path()};
@@ -273,6 +313,139 @@ TEST_F(MainWindowTest, F3DeletesAtOnceAndTheNavigatorAsksFirst)
     EXPECT_EQ(company(), "Übersee Tel");
     companies.First();
     EXPECT_EQ(companies.RecordCount(), 1);
+}
+
+TEST_F(MainWindowTest, DeletingACompanyTakesItsLinesAskingOnlyTheNavigatorsQuestion)
+{
+    makeFiles();
+    open();
+    DMT->MTbGesellschaft->LocateKey("Firma", std::string("Billig Fon"), 0);
+    ASSERT_EQ(lines(1), 3);
+    window->Lschen1->trigger();
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(lines(1), 0);
+    DMT->MTbGesellschaft->First();
+
+    ASSERT_EQ(company(), "Anton Tel");
+    ASSERT_EQ(lines(2), 2);
+    window->DBNvVexal->Button(nbDelete)->click();
+    EXPECT_EQ(boxes, Lines{"Bestätigung: Datensatz löschen?"});
+    EXPECT_EQ(lines(2), 0);
+    EXPECT_EQ(lineIds(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, InsertInTheTariffGridWhileTheCompanyIsBrowsedDoesNothing)
+{
+    makeFiles();
+    open();
+    const int before = DMT->MTbTarife->RecordCount();
+    toTariffCell(3);
+    press(Qt::Key_Insert);
+    type("5");
+    EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+    EXPECT_EQ(DMT->MTbTarife->RecordCount(), before);
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, EditingACompanyLetsTheGridTakeLinesAndSavingEndsIt)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(company(), "Anton Tel");
+    QTest::keyClick(window, Qt::Key_F4);
+    EXPECT_TRUE(window->Speichern1->isEnabled());
+    EXPECT_TRUE(window->Abbrechen1->isEnabled());
+    // A new line: a night window up to midnight, typed through the masks.
+    toTariffCell(0);
+    press(Qt::Key_Insert);
+    ASSERT_EQ(DMT->MTbTarife->State(), dsInsert);
+    type("1800");
+    press(Qt::Key_Tab);
+    toTariffCell(1);
+    type("2400");
+    press(Qt::Key_Return);
+    toTariffCell(2);
+    type("City");
+    press(Qt::Key_Return);
+    toTariffCell(3);
+    type("0,03");
+    press(Qt::Key_Return);
+    toTariffCell(4);
+    type("WT");
+    press(Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+    EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+    EXPECT_FALSE(window->Speichern1->isEnabled());
+    EXPECT_FALSE(window->Abbrechen1->isEnabled());
+    EXPECT_EQ(lines(2), 3);
+    EXPECT_EQ(reported, Lines{});
+
+    // Found at the day's last minute, where a line that ends at 23:59 is not.
+    search("23:59");
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0300 DM"}));
+    DMT->MTbGesellschaft->LocateKey("ID", 2, 0);
+    Lines ends;
+    for (int r = 0; r < window->DBGrTarife->model()->rowCount(); ++r)
+        ends.push_back(tariffCell(r, 0) + "-" + tariffCell(r, 1));
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, (Lines{"00:00-23:59", "08:00-18:00", "18:00-24:00"}));
+}
+
+TEST_F(MainWindowTest, ANewZoneNameTypedIntoTheGridJoinsTheBoxAndThePickListOnce)
+{
+    makeFiles();
+    open();
+    window->HCBTarifzonen->setCurrentIndex(1);
+    QTest::keyClick(window, Qt::Key_F4);
+    toTariffCell(2);
+    type("Regio 50");
+    press(Qt::Key_Return);
+    EXPECT_EQ(DMT->MTbTarifeTarifzone->AsString(), "Regio 50");
+    const Lines expected{"Regio 50", "City", "Fern", "O'Neil"};
+    EXPECT_EQ(window->HCBTarifzonen->History().Items(), expected);
+    EXPECT_EQ(window->HCBTarifzonen->count(), 4);
+    EXPECT_EQ(window->HCBTarifzonen->currentIndex(), -1);
+    EXPECT_EQ(window->DBGrTarife->Columns().FindByField("Tarifzone")->PickList(), expected);
+    EXPECT_EQ(QApplication::focusWidget(), window->DBGrTarife);
+
+    // Again in other letter case, on the next line: no second entry.
+    press(Qt::Key_Down);
+    toTariffCell(2);
+    type("REGIO 50");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(cp1252::equalFolded(DMT->MTbTarifeTarifzone->AsString(), "Regio 50"));
+    EXPECT_EQ(window->HCBTarifzonen->History().Items(), expected);
+    EXPECT_EQ(window->DBGrTarife->Columns().FindByField("Tarifzone")->PickList(), expected);
+    window->Speichern1->trigger();
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, ANewZoneNameInAFullListTakesThePlaceOfTheTwentiethEntry)
+{
+    for (int length : {20, 22}) {
+        SCOPED_TRACE(length);
+        std::string ini = "[Tarifzone]\n";
+        Lines zones;
+        for (int i = 0; i < length; ++i) {
+            zones.push_back("Zone " + std::to_string(i));
+            ini += std::to_string(i) + "=" + zones.back() + "\n";
+        }
+        std::filesystem::remove_all("Data");
+        makeFiles((ini + "[Tag]\n0=WE\n1=WT\n").c_str());
+        open();
+        QTest::keyClick(window, Qt::Key_F4);
+        DMT->MTbTarife->Edit();
+        DMT->MTbTarifeTarifzone->SetText("Neu");
+        zones.erase(zones.begin() + 19);
+        zones.insert(zones.begin(), "Neu");
+        EXPECT_EQ(window->HCBTarifzonen->History().Items(), zones);
+        EXPECT_EQ(window->DBGrTarife->Columns().FindByField("Tarifzone")->PickList(), zones);
+        DMT->MTbGesellschaft->Cancel();
+        close();
+    }
 }
 
 TEST_F(MainWindowTest, SaveAndCancelAreDisabledWhileBrowsing)

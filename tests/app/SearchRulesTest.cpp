@@ -62,6 +62,14 @@ TEST(SearchRules, ALineAppliesFromItsStartMinuteToBeforeItsEnd)
     EXPECT_FALSE(searchrules::Applies(from, to, at(7, 59)));
     EXPECT_FALSE(searchrules::Applies(at(18, 0), at(8, 0), at(20, 0))) << "end before start";
     EXPECT_FALSE(searchrules::Applies(at(18, 0), at(0, 0), at(20, 0))) << "an end of 00:00";
+    // An end of 24:00 (the day's end, 1.0) takes in the last minute; the
+    // latest time the time box can name is 23:59.
+    TDateTime latest = 0;
+    ASSERT_TRUE(searchrules::TryTimeOfDay("23:59", latest));
+    EXPECT_TRUE(searchrules::Applies(at(18, 0), DayEnd, latest));
+    EXPECT_TRUE(searchrules::Applies(at(0, 0), DayEnd, at(0, 0)));
+    EXPECT_FALSE(searchrules::Applies(at(18, 0), DayEnd, at(17, 59)));
+    EXPECT_FALSE(searchrules::TryTimeOfDay("24:00", latest)) << "the time box still refuses 24:00";
 }
 
 // The search table of the data module, filtered and ordered as a search does
@@ -76,7 +84,7 @@ protected:
                                   {3, "O'Neil Tel", "", "", "", "01033"}});
         apptest::makeTariffFile({
             {at(8, 0), at(18, 0), "City", 0.09, "WT", 1},
-            {at(0, 0), at(24, 0) - 1.0 / 86400, "City", 0.12, "WT", 2},
+            {at(0, 0), DayEnd, "City", 0.12, "WT", 2},
             {at(8, 0), at(18, 0), "City", 0.05, "WE", 1},
             {at(18, 0), at(8, 0), "City", 0.01, "WT", 3}, // never found
             {at(8, 0), at(18, 0), "O'Neil", 0.07, "WT", 3},
@@ -122,6 +130,7 @@ TEST_F(SearchTableTest, FindsTheLinesOfTheTimeCheapestFirst)
     EXPECT_EQ(search("City", "WT", at(8, 0)), (Lines{"Billig 0,0900 DM", "Übersee 0,1200 DM"}));
     EXPECT_EQ(search("City", "WT", at(17, 59)), (Lines{"Billig 0,0900 DM", "Übersee 0,1200 DM"}));
     EXPECT_EQ(search("City", "WT", at(18, 0)), (Lines{"Übersee 0,1200 DM"}));
+    EXPECT_EQ(search("City", "WT", at(23, 59)), (Lines{"Übersee 0,1200 DM"})) << "a window to 24:00";
     EXPECT_EQ(search("City", "WT", at(7, 59)), (Lines{"Übersee 0,1200 DM"}));
     EXPECT_EQ(search("City", "WE", at(12, 0)), (Lines{"Billig 0,0500 DM"}));
     EXPECT_EQ(search("Fern", "WT", at(12, 0)), Lines{});

@@ -70,9 +70,10 @@ TEST_F(ShippedData, TheModuleOpensAndShowsTheSampleFiles)
     module.MTbSuchErg->First();
     module.MTbSuchErg->Next();
     EXPECT_EQ(u(module.MTbSuchErgTarif->DisplayText()), "0,1250 DM");
-    // A line that ends a second before midnight shows as 23:59.
+    // A line that runs to midnight ends at 24:00, the end of the day.
     module.MTbTarife->Next();
-    EXPECT_EQ(u(module.MTbTarifeZeitEnde->DisplayText()), "23:59");
+    EXPECT_EQ(u(module.MTbTarifeZeitEnde->DisplayText()), "24:00");
+    EXPECT_EQ(module.MTbTarifeZeitEnde->AsDateTime(), 1.0);
 
     // Both indexes the program selects are in the files; under TarifIx the
     // search result is ordered cheapest first.

@@ -228,6 +228,25 @@ TEST(StrToTime, ReadsTheTimeBoxTexts)
                   std::string("'") + text + "' ist keine gültige Uhrzeit");
 }
 
+TEST(DayEnd, OnlyTwentyFourHoursExactlyWithTheGivenSeparator)
+{
+    struct Case {
+        const char *text;
+        char separator;
+        bool dayEnd;
+    } cases[] = {
+        {"24:00", ':', true},  {"24:00:00", ':', true}, {"24.00", '.', true},  {"24:01", ':', false},
+        {"24:00:01", ':', false}, {" 24:00", ':', false}, {"24.00", ':', false}, {"00:00", ':', false},
+        {"24", ':', false},    {"", ':', false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsDayEndText(c.text, c.separator), c.dayEnd) << "'" << c.text << "' " << c.separator;
+    // A time of day stays below it.
+    TDateTime time = 0;
+    EXPECT_FALSE(TryStrToTime("24:00", time, TFormatSettings::German()));
+    EXPECT_EQ(DayEnd, 1.0);
+}
+
 TEST(StrToTime, TwelveHourClock)
 {
     EXPECT_EQ(StrToTime("8:30 PM", English), EncodeTime(20, 30, 0, 0));

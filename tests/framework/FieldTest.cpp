@@ -243,6 +243,35 @@ TEST_F(Fields, TimesOfDayUseTheirFormatsAndReadTypedTimes) {
     EXPECT_THROW(f("Tag").SetAsFloat(1.0 / 0.0), EConvertError);
 }
 
+// A value on day zero is a time of day and edits as one, midnight included:
+// the date of day zero could not be typed back through a time mask.  A date
+// keeps its date, and a display format still decides the display.
+TEST_F(Fields, ATimeOfDayEditsAsItsTimeMidnightIncluded) {
+    TField &start = f("ZeitAnfang");
+    struct Case {
+        TDateTime value;
+        const char *text;
+    } cases[] = {
+        {0.0, "00:00:00"},
+        {0.25, "06:00:00"},
+        {86399.0 / 86400, "23:59:59"},
+        {EncodeDate(2024, 2, 29), "29.02.2024"},
+        {EncodeDate(2024, 2, 29) + 0.5, "29.02.2024 12:00:00"},
+        {1.0, "31.12.1899"},
+    };
+    for (const Case &c : cases) {
+        start.SetAsDateTime(c.value);
+        EXPECT_EQ(start.Text(), c.text) << c.value;
+        start.SetText(start.Text());
+        EXPECT_DOUBLE_EQ(start.AsDateTime(), c.value) << "the edit text reads back as the value";
+    }
+    start.SetAsDateTime(0.0);
+    start.SetDisplayFormat("hh:mm");
+    EXPECT_EQ(start.DisplayText(), "00:00");
+    start.SetEditFormat("hh:mm");
+    EXPECT_EQ(start.Text(), "00:00");
+}
+
 TEST_F(Fields, TypedTextGoesThroughTheSetTextHandler) {
     std::vector<std::string> typed;
     TField &name = f("Name");

@@ -30,6 +30,9 @@ TEST(DateTimeText, Parses)
         {"06:00:00", 0.25},
         {"8:30", 8.5 / 24},
         {"23:59:59", 86399.0 / 86400},
+        // The end of a window that runs to midnight.
+        {"24:00", 1.0},
+        {"24:00:00", 1.0},
         {"1899-12-30", 0.0},
         {"1899-12-31 00:00", 1.0},
         {"2000-02-29 12:00:00", 36585.5},
@@ -49,7 +52,9 @@ TEST(DateTimeText, Refuses)
         const char *text;
         const char *reason;
     } cases[] = {
-        {"24:00", "is not a valid time"},
+        {"24:01", "is not a valid time"},
+        {"24:00:01", "is not a valid time"},
+        {"2000-01-01 24:00", "is not a valid time"},
         {"12:60", "is not a valid time"},
         {"12:00:60", "is not a valid time"},
         {"2023-02-29", "is not a valid date"},
@@ -81,13 +86,15 @@ TEST(DateTimeText, Formats)
         {0.0, "00:00:00"},
         {0.5, "12:00:00"},
         {86399.0 / 86400, "23:59:59"},
-        {1.0, "1899-12-31 00:00:00"},
+        {1.0, "24:00:00"}, // the end of day zero, as an end of a time window reads
+        {2.0, "1900-01-01 00:00:00"},
         {-1.25, "1899-12-29 06:00:00"},
         {36585.5, "2000-02-29 12:00:00"},
         {-693593.0, "0001-01-01 00:00:00"},
         {2958465.5, "9999-12-31 12:00:00"},
         // Rounded to the second, across midnight into the next day.
-        {0.9999999, "1899-12-31 00:00:00"},
+        {0.9999999, "24:00:00"},
+        {1.9999999, "1900-01-01 00:00:00"},
         {-1.9999999, "00:00:00"},
         // Outside the years 1 to 9999 there is no date form.
         {2958466.0, "2958466"},
@@ -101,7 +108,7 @@ TEST(DateTimeText, Formats)
 
 TEST(DateTimeText, FormattedTextReadsBack)
 {
-    for (const char *text : {"00:00:00", "07:30:15", "23:59:59", "1899-12-31 00:00:00",
+    for (const char *text : {"00:00:00", "07:30:15", "23:59:59", "24:00:00", "1899-12-31 00:00:01",
                              "1899-12-29 06:00:00", "1752-09-14 23:00:01", "1998-03-31 18:00:00",
                              "2024-02-29 00:00:01", "0001-01-01 00:00:00", "9999-12-31 23:59:59"})
         EXPECT_EQ(mti::formatDateTime(mti::parseDateTime(text)), text);

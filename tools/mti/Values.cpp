@@ -130,8 +130,12 @@ double parseCurrency(std::string_view text)
 double parseDateTime(std::string_view text)
 {
     bool hasDate = text.size() >= 10 && text[4] == '-' && text[7] == '-';
-    if (!hasDate)
+    if (!hasDate) {
+        // 24:00 ends a window that runs to midnight; the program reads it so too.
+        if (IsDayEndText(text, ':'))
+            return DayEnd;
         return JoinDateTime(0, int64_t{parseTimeOfDay(text)} * 1000);
+    }
 
     CivilDate date{digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)};
     if (date.year < 0 || date.month < 0 || date.day < 0)
@@ -209,6 +213,8 @@ std::string formatDateTime(double value)
     int secs = static_cast<int>(seconds % 60);
     if (days == 0) {
         std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", hours, minutes, secs);
+    } else if (days == 1 && seconds == 0) { // the end of day zero, as it was read
+        std::snprintf(buffer, sizeof buffer, "24:00:00");
     } else {
         CivilDate date = civilFromDays(days);
         std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,

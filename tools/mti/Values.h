@@ -22,6 +22,8 @@ double parseNumber(std::string_view text);
 // decimals, so a fifth would be lost.
 double parseCurrency(std::string_view text);
 // hh:mm, hh:mm:ss (date part zero), YYYY-MM-DD, YYYY-MM-DD hh:mm[:ss].
+// "24:00" or "24:00:00" alone is the end of day zero, 1.0: the end of a time
+// window that runs to midnight.
 double parseDateTime(std::string_view text);
 // TRUE or FALSE, without regard to letter case.
 bool parseBoolean(std::string_view text);
@@ -30,8 +32,8 @@ std::string parseHex(std::string_view text);
 
 // The shortest text that parseNumber reads back as the same double.
 std::string formatNumber(double value);
-// hh:mm:ss when the date part is zero, else YYYY-MM-DD hh:mm:ss, to the
-// nearest second.  A value outside the years 1 to 9999 (or not finite) has no
+// hh:mm:ss when the date part is zero, 24:00:00 for the end of day zero
+// (1.0), else YYYY-MM-DD hh:mm:ss, to the nearest second.  A value outside the years 1 to 9999 (or not finite) has no
 // such form and is written as a number.
 std::string formatDateTime(double value);
 std::string formatHex(std::string_view bytes);

@@ -1,0 +1,157 @@
+// TDMT: the rules that keep companies and their tariff lines together, and
+// their wiring to the tables' and fields' events.
+#include "app/DMT.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/Application.h"
+#include "framework/Exceptions.h"
+#include "text/Cp1252.h"
+
+namespace {
+
+bool editingOrInserting(const TDataSet &table) { return table.State() == dsEdit || table.State() == dsInsert; }
+
+// The tariff table's filter for the lines of the company with that ID (its
+// decimal digits); an empty ID names no company.
+std::string linesOf(const std::string &id) { return "ID = " + (id.empty() ? std::string("NULL") : id); }
+
+} // namespace
+
+void TDMT::wireRules()
+{
+    MTbGesellschaft->OnNewRecord = [this](TDataSet &d) { TbGesellschaftNewRecord(d); };
+    MTbGesellschaft->AfterInsert = [this](TDataSet &d) { TbGesellEditIns(d); };
+    MTbGesellschaft->AfterEdit = [this](TDataSet &d) { TbGesellEditIns(d); };
+    MTbGesellschaft->AfterPost = [this](TDataSet &d) { TbGesellschaftAfterPostCancel(d); };
+    MTbGesellschaft->BeforeCancel = [this](TDataSet &d) { TbGesellschaftBeforeCancel(d); };
+    MTbGesellschaft->AfterCancel = [this](TDataSet &d) { TbGesellschaftAfterCancel(d); };
+    MTbGesellschaft->BeforeDelete = [this](TDataSet &d) { TbGesellschaftBeforeDelete(d); };
+    MTbGesellschaft->AfterScroll = [this](TDataSet &d) { MTbGesellschaftAfterScroll(d); };
+    MTbTarife->OnNewRecord = [this](TDataSet &d) { MTbTarifeNewRecord(d); };
+    MTbTarife->BeforeDelete = [this](TDataSet &d) { MTbTarifeBeforeDelete(d); };
+    MTbTarifeTarifzone->OnSetText = [this](TField &f, const std::string &t) { MTbTarifeTarifzoneSetText(f, t); };
+    MTbTarifeTag->OnSetText = [this](TField &f, const std::string &t) { MTbTarifeTagSetText(f, t); };
+}
+
+void TDMT::TbGesellschaftNewRecord(TDataSet &dataSet)
+{
+    // The file's own order: the company with the largest ID comes last.  The
+    // record being inserted is not in the file yet.
+    MTbMaxID->Open();
+    int last = 0;
+    try {
+        MTbMaxID->Last();
+        if (!MTbMaxID->IsEmpty())
+            last = MTbMaxID->Fields(0).AsInteger();
+    } catch (...) {
+        MTbMaxID->Close();
+        throw;
+    }
+    MTbMaxID->Close();
+    dataSet.FieldByName("ID").SetAsInteger(last + 1);
+}
+
+void TDMT::TbGesellEditIns(TDataSet &)
+{
+    DSTarife->SetAutoEdit(true);
+    if (FMainWindow)
+        FMainWindow->SetSaveCancelEnabled(true);
+}
+
+void TDMT::TbGesellschaftAfterPostCancel(TDataSet &)
+{
+    DSTarife->SetAutoEdit(false);
+    if (FMainWindow)
+        FMainWindow->SetSaveCancelEnabled(false);
+    if (editingOrInserting(*MTbTarife))
+        MTbTarife->Post();
+}
+
+void TDMT::TbGesellschaftBeforeCancel(TDataSet &dataSet)
+{
+    FGivenUpID.reset();
+    if (dataSet.State() == dsInsert)
+        FGivenUpID = dataSet.FieldByName("ID").AsInteger();
+}
+
+// Lines stored for a new company that is then given up would stay under its
+// ID, and the next new company gets the same ID and would show them as its
+// own.  So once the pending line is stored, the given-up company's lines go
+// too; never those of a stored company that happens to have that ID.
+void TDMT::TbGesellschaftAfterCancel(TDataSet &dataSet)
+{
+    const std::optional<int> givenUp = std::exchange(FGivenUpID, std::nullopt);
+    TbGesellschaftAfterPostCancel(dataSet);
+    if (!givenUp || !MTbTarife->Active())
+        return;
+    if (!MTbGesellschaft->LookupValues("ID", *givenUp, "ID").IsNull())
+        return;
+    MTbTarife->SetFilter(linesOf(std::to_string(*givenUp)));
+    deleteTariffLines();
+}
+
+void TDMT::TbGesellschaftBeforeDelete(TDataSet &) { deleteTariffLines(); }
+
+void TDMT::deleteTariffLines()
+{
+    // Cleared on every way out: a flag left set would let every later line
+    // deletion pass without its question.
+    struct Deleting {
+        bool &flag;
+        explicit Deleting(bool &f) : flag(f) { flag = true; }
+        ~Deleting() { flag = false; }
+    } deleting(FDeleting);
+    // The table shows only the company's lines, so each deletion removes one.
+    while (MTbTarife->RecordCount() > 0)
+        MTbTarife->Delete();
+}
+
+void TDMT::MTbGesellschaftAfterScroll(TDataSet &dataSet)
+{
+    MTbTarife->SetFilter(linesOf(dataSet.FieldByName("ID").AsString()));
+}
+
+void TDMT::MTbTarifeNewRecord(TDataSet &dataSet)
+{
+    if (!editingOrInserting(*MTbGesellschaft))
+        Abort();
+    dataSet.FieldByName("ID").SetAsInteger(MTbGesellschaft->FieldByName("ID").AsInteger());
+}
+
+void TDMT::MTbTarifeBeforeDelete(TDataSet &)
+{
+    if (FDeleting)
+        return;
+    if (!editingOrInserting(*MTbGesellschaft))
+        Abort();
+    if (Application.MessageBox(cp1252::fromUtf8("Datesatz löschen ?"), cp1252::fromUtf8("Bestätigung"),
+                               MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        Abort();
+}
+
+void TDMT::MTbTarifeTarifzoneSetText(TField &sender, const std::string &text)
+{
+    newName(sender, text, TMainWindowParts::THistoryBox::Tarifzonen);
+}
+
+void TDMT::MTbTarifeTagSetText(TField &sender, const std::string &text)
+{
+    newName(sender, text, TMainWindowParts::THistoryBox::Tag);
+}
+
+// The text is stored as typed (the field keeps what fits); the box's list
+// takes it whole.
+void TDMT::newName(TField &field, const std::string &text, TMainWindowParts::THistoryBox box)
+{
+    field.SetAsString(text);
+    if (!FMainWindow)
+        return;
+    const std::vector<std::string> items = FMainWindow->HistoryItems(box);
+    if (std::any_of(items.begin(), items.end(), [&](const std::string &item) { return cp1252::equalFolded(item, text); }))
+        return;
+    FMainWindow->AddToHistory(box, text);
+    FMainWindow->FocusTariffGrid();
+    FMainWindow->SetTariffPickList(field.FieldName(), FMainWindow->HistoryItems(box));
+}
