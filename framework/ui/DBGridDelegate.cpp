@@ -7,6 +7,7 @@
 #include "framework/ui/QtText.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -48,6 +49,9 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         auto *box = new QComboBox(parent);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // A typed text stays as typed: the combo box would otherwise take a
+        // listed item of the same letters in another case on Return.
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
         for (const std::string &item : column.PickList())
             box->addItem(toQString(item));
         if (const int size = textSize(field))

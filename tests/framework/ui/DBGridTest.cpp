@@ -566,6 +566,13 @@ TEST_F(Grid, APickListIsOfferedByAComboBoxWhoseChoiceGoesThroughSetText)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], "Deutschlandweit-Fern");
     EXPECT_EQ(table.FieldByName("Tarifzone").AsString(), "Deutschlandw");
+    // A listed name typed in another letter case reaches the rule as typed,
+    // not as the list spells it.
+    press(Qt::Key_F2);
+    type("NAH");
+    enter();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], "NAH");
     // The other column has no list: a line edit.
     goToColumn(1);
     press(Qt::Key_F2);
