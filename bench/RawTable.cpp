@@ -10,9 +10,9 @@
 
 namespace bench {
 
-RawDb::RawDb(const std::string &path)
+RawDb::RawDb(const std::string &path, int flags)
 {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);

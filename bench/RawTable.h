@@ -13,11 +13,12 @@
 namespace bench {
 
 // One database connection, opened read-write as the engine opens a file it
-// may write (reading needs the write-ahead log's index file beside it).
+// may write (reading needs the write-ahead log's index file beside it), or
+// with SQLITE_OPEN_READONLY beside a connection that has made that file.
 // Failures throw std::runtime_error.
 class RawDb {
 public:
-    explicit RawDb(const std::string &path);
+    explicit RawDb(const std::string &path, int flags = SQLITE_OPEN_READWRITE);
     ~RawDb();
     RawDb(const RawDb &) = delete;
     RawDb &operator=(const RawDb &) = delete;

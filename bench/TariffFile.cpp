@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Zone names as a user would type them; one holds an umlaut so that the text
-// conversion between the file's UTF-8 and the image's Windows-1252 is part of
-// every measurement.
-constexpr std::array<const char *, 5> kZones = {
-    "Ortszone", "City", "Region 50", "Fernzone", "\xDC" "bersee", // "Übersee"
-};
-
 constexpr std::array<ExpectedField, kTariffFieldCount> kFields = {{
     {"ZeitAnfang", 'D'}, {"ZeitEnde", 'D'}, {"Tarifzone", 'S'},
     {"Tarif", 'C'}, {"Tag", 'S'}, {"ID", 'I'},
@@ -66,9 +59,9 @@ void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
     const auto &f = layout.fields;
     storeDouble(image + f[kZeitAnfang].offset, startHour / 24.0);
     storeDouble(image + f[kZeitEnde].offset, (startHour + hours) / 24.0);
-    putText(f[kTarifzone], image, kZones[(r >> 32) % kZones.size()]);
+    putText(f[kTarifzone], image, kTariffZones[(r >> 32) % kTariffZones.size()]);
     storeDouble(image + f[kTarif].offset, price);
-    putText(f[kTag], image, ((r >> 40) % 7) < 5 ? "WT" : "WE");
+    putText(f[kTag], image, kTariffDays[((r >> 40) % 7) < 5 ? 1 : 0]); // five weekdays in seven
     storeInt32(image + f[kId].offset, static_cast<int32_t>(1 + (r >> 44) % kCompanyCount));
 }
 

@@ -4,6 +4,7 @@
 
 #include "bench/EngineTable.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,16 @@ namespace bench {
 enum TariffField { kZeitAnfang, kZeitEnde, kTarifzone, kTarif, kTag, kId, kTariffFieldCount };
 
 inline constexpr int kCompanyCount = 1000; // IDs run from 1 to this
+
+// The zone names of the generated lines, as a user would type them
+// (Windows-1252); one holds an umlaut so that the text conversion between the
+// file's UTF-8 and the image's Windows-1252 is part of every measurement.
+inline constexpr std::array<const char *, 5> kTariffZones = {
+    "Ortszone", "City", "Region 50", "Fernzone", "\xDC" "bersee", // "Übersee"
+};
+// The kinds of day, in the order the program's day list keeps them: weekend,
+// weekday.
+inline constexpr std::array<const char *, 2> kTariffDays = {"WE", "WT"};
 
 // count company IDs from 1 to kCompanyCount, drawn by a generator seeded with
 // seed: the same IDs in the same order for the same seed.

@@ -1,0 +1,168 @@
+// window_bench: the program's main window on generated data, offscreen.
+//
+//   window_bench --data DIR [--smoke] [--repetitions N] [--starts N]
+//
+// In DIR/window (DIR/window-smoke) it keeps a tariff file of 1,000,000 lines
+// (20,000), built once and reused, and writes a company file of 1,000
+// companies and the vexal.ini of the generated names; DIR/startup-run is a
+// run folder made afresh from the project's data folder.  It prints a table
+// of the figures with their targets, then one line each for scripts:
+//   ms NAME VALUE        milliseconds, median
+//   ratio NAME VALUE     measured / baseline of the same run
+//   mem NAME MEGABYTES
+// A figure that misses its target is reported, not treated as a failure; the
+// exit status is non-zero only when something could not run, or when the
+// window's search and raw SQLite's found different lines.
+#include "bench/Figures.h"
+#include "bench/Startup.h"
+#include "bench/TariffFile.h"
+#include "bench/WindowFolder.h"
+#include "bench/WindowSearch.h"
+
+#include "framework/Exceptions.h"
+#include "framework/FormatSettings.h"
+#include "framework/ui/MessageBoxes.h"
+#include "text/Cp1252.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string data;
+    bool smoke = false;
+    int repetitions = 0; // of each search beside its raw query; 0: the mode's default
+    int starts = 0;      // of each start-up probe; 0: the mode's default
+};
+
+// The targets.
+constexpr double kSearchRatio = 0.05;
+constexpr double kSwitchMs = 30.0;
+constexpr double kMemoryGrowthMb = 32.0;
+constexpr double kStartupRatio = 1.5;
+
+void usage()
+{
+    std::fprintf(stderr, "usage: window_bench --data DIR [--smoke] [--repetitions N] [--starts N]\n");
+}
+
+bool parseOptions(int argc, char **argv, Options &options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--data" && i + 1 < argc)
+            options.data = argv[++i];
+        else if (arg == "--smoke")
+            options.smoke = true;
+        else if (arg == "--repetitions" && i + 1 < argc && (options.repetitions = std::atoi(argv[++i])) > 0)
+            continue;
+        else if (arg == "--starts" && i + 1 < argc && (options.starts = std::atoi(argv[++i])) > 0)
+            continue;
+        else
+            return false;
+    }
+    return !options.data.empty();
+}
+
+double seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double medianMs(const std::vector<double> &seconds) { return bench::median(seconds) * 1e3; }
+
+const char *verdict(bool met) { return met ? "met" : "MISSED"; }
+
+int run(int argc, char **argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    const int64_t lines = options.smoke ? 20000 : 1000000;
+    const int repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 3;
+    const int starts = options.starts ? options.starts : options.smoke ? 1 : 15;
+
+    fs::create_directories(options.data);
+    const fs::path data = fs::absolute(options.data);
+    const std::string folder = (data / (options.smoke ? "window-smoke" : "window")).string();
+    auto start = std::chrono::steady_clock::now();
+    const bool built = bench::prepareWindowFolder(folder, lines);
+    std::printf("window folder %s: tariff file of %lld lines %s, %d companies, vexal.ini (%.1f s)\n", folder.c_str(),
+                static_cast<long long>(lines), built ? "built" : "reused", bench::kCompanyCount, seconds(start));
+    const std::string runFolder = (data / "startup-run").string();
+    const std::string programProbe =
+        bench::prepareRunFolder(runFolder, QUORVEL_DATA_DIR, MTI_TOOL, STARTUP_PROBE_PROGRAM);
+    std::printf("run folder %s: made from %s\n", runFolder.c_str(), QUORVEL_DATA_DIR);
+    std::fflush(stdout);
+
+    // Offscreen, for this process and the probes it starts.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    TQtApplication app(argc, argv);
+    FormatSettings = TFormatSettings::German();
+
+    start = std::chrono::steady_clock::now();
+    const bench::StartupTimes startup = bench::measureStartup(runFolder, programProbe, STARTUP_PROBE_BARE, starts);
+    std::printf("start-up: %d starts of each probe (%.1f s)\n", starts, seconds(start));
+    std::fflush(stdout);
+    start = std::chrono::steady_clock::now();
+    const bench::WindowTimes window = bench::measureWindow(folder, repetitions);
+    std::printf("window: %zu searches, %zu raw queries, %zu company switches (%.1f s); the search's first screens "
+                "and the chosen companies' lines are raw SQLite's\n",
+                window.searchSeconds.size(), window.rawSeconds.size(), window.switchSeconds.size(), seconds(start));
+
+    const double searchMs = medianMs(window.searchSeconds);
+    const double rawMs = medianMs(window.rawSeconds);
+    const double searchRatio = searchMs / rawMs;
+    const double switchMs = medianMs(window.switchSeconds);
+    const double mb = 1024.0 * 1024.0;
+    const double growthMb = static_cast<double>(window.residentAfterSearches - window.residentAfterStart) / mb;
+    const double programMs = medianMs(startup.program);
+    const double bareMs = medianMs(startup.bare);
+    const double startupRatio = programMs / bareMs;
+
+    std::printf("\nFigures on %lld tariff lines and %d companies (medians; ratio = measured / baseline):\n",
+                static_cast<long long>(lines), bench::kCompanyCount);
+    std::printf("  %-21s window %9.2f ms  raw SQLite %9.2f ms  ratio %6.3f  target <= %.2f  %s\n",
+                "search_first_screen", searchMs, rawMs, searchRatio, kSearchRatio, verdict(searchRatio <= kSearchRatio));
+    std::printf("  %-21s   (the search to the result grid's first %d rows)\n", "", window.firstScreenRows);
+    std::printf("  %-21s window %9.2f ms  target <= %.0f ms  %s\n", "company_switch_ms", switchMs, kSwitchMs,
+                verdict(switchMs <= kSwitchMs));
+    std::printf("  %-21s resident %.1f MB after start-up, %.1f MB after ten searches: %+.1f MB  target < %.0f MB  %s\n",
+                "search_memory_growth", window.residentAfterStart / mb, window.residentAfterSearches / mb, growthMb,
+                kMemoryGrowthMb, verdict(growthMb < kMemoryGrowthMb));
+    std::printf("  %-21s program %8.2f ms  bare Qt window %8.2f ms  ratio %5.2f  target <= %.1f  %s\n", "startup",
+                programMs, bareMs, startupRatio, kStartupRatio, verdict(startupRatio <= kStartupRatio));
+
+    std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
+    std::printf("ratio search_first_screen %.3f\n", searchRatio);
+    std::printf("ms company_switch_ms %.1f\n", switchMs);
+    std::printf("mem search_memory_growth %.1f\n", growthMb);
+    std::printf("ratio startup %.2f\n", startupRatio);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Exception &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "window_bench: %s\n", cp1252::toUtf8(e.Message()).c_str());
+    } catch (const std::exception &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "window_bench: %s\n", e.what());
+    }
+    return 1;
+}
