@@ -104,8 +104,12 @@ void TDMT::deleteTariffLines()
         ~Deleting() { flag = false; }
     } deleting(FDeleting);
     // The table shows only the company's lines, so each deletion removes one.
+    // They go together or not at all: a failure (or a crash) half-way would
+    // otherwise leave the company with part of its lines.
+    TBatch batch(*MTbTarife);
     while (MTbTarife->RecordCount() > 0)
         MTbTarife->Delete();
+    batch.Commit();
 }
 
 void TDMT::MTbGesellschaftAfterScroll(TDataSet &dataSet)

@@ -163,6 +163,7 @@ protected:
 
 private:
     friend class TBlobStream;
+    friend class TBatch;
 
     // The bookkeeping block after the calculated area: record number (int32,
     // -1 in a new record), lock state, bookmark flag, two spare bytes; then
@@ -252,4 +253,23 @@ private:
     int32_t identityOf(TRecordBuffer buffer) const { return readInt32(buffer + FBookmarkOffset); }
     uint8_t &lockState(TRecordBuffer buffer) const { return buffer[FInfoOffset + kLockOffset]; }
     const TEngineField &engineField(const TField &field) const;
+};
+
+// The changes made through a table's file while a batch lives are stored
+// together by Commit; a batch that ends without it (an error on the way)
+// leaves the file as it was.  Each change alone would be committed on its
+// own: a loop of them in a batch is all or nothing, and costs one commit.
+class TBatch {
+public:
+    // Raises EDidoZazuzError when the engine cannot begin one.
+    explicit TBatch(TDidoZazuz &table);
+    ~TBatch();
+    TBatch(const TBatch &) = delete;
+    TBatch &operator=(const TBatch &) = delete;
+    // Raises EDidoZazuzError when the engine cannot commit; nothing is then stored.
+    void Commit();
+
+private:
+    TDidoZazuz &FTable;
+    bool FOpen = false;
 };

@@ -116,3 +116,23 @@ void TDidoZazuz::DeleteCurrentRecord()
     FEdge = edgeNone;
     lockState(ActiveBuffer()) = lsDeleted;
 }
+
+TBatch::TBatch(TDidoZazuz &table) : FTable(table)
+{
+    if (MtBeginBatch(FTable.Handle()) < 0)
+        FTable.RaiseEngineError();
+    FOpen = true;
+}
+
+TBatch::~TBatch()
+{
+    if (FOpen)
+        MtEndBatch(FTable.Handle(), 0);
+}
+
+void TBatch::Commit()
+{
+    FOpen = false;
+    if (MtEndBatch(FTable.Handle(), 1) < 0)
+        FTable.RaiseEngineError();
+}

@@ -274,13 +274,15 @@ TEST_F(DataModuleRules, AFailedLineDeletionEndsTheCompanysDeletionAndClearsTheFl
     }
     EXPECT_FALSE(module->Deleting());
     EXPECT_EQ(companyId(), 7) << "the company stays";
-    EXPECT_EQ(count(lineIds(), 7), 2) << "the line deleted so far stays deleted";
+    EXPECT_EQ(count(lineIds(), 7), 3) << "the lines go together or not at all";
+    lines().First();
+    EXPECT_EQ(lines().RecordCount(), 3) << "and the tariff table shows them again";
     // A later line deletion asks again.
     companies().Edit();
     answer = IDCANCEL;
     EXPECT_THROW(lines().Delete(), EAbort);
     EXPECT_EQ(boxes, Lines{"Bestätigung: Datesatz löschen ?"});
-    EXPECT_EQ(count(lineIds(), 7), 2);
+    EXPECT_EQ(count(lineIds(), 7), 3);
 }
 
 TEST_F(DataModuleRules, CancellingACompanyStoresTheTariffLineBeingEdited)

@@ -59,7 +59,7 @@ TEST_F(Batch, AnImportCutOffByTheEndOfTheProcessLeavesNothing)
         try {
             TDidoZazuz layer;
             mti::openTable(layer, table, false, {});
-            mti::Batch batch(layer);
+            TBatch batch(layer);
             if (mti::importRecords(layer, csv) == 200 && layer.RecordCount() == 204)
                 code = 0;
         } catch (...) {

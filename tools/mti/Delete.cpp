@@ -12,7 +12,7 @@ void deleteRecords(const std::string &file, const FilterOptions &filter, std::os
     openTable(table, file, false, filter);
     size_t count = 0;
     {
-        Batch batch(table);
+        TBatch batch(table);
         try {
             // The loop the application's cascade delete uses: the view's
             // current record goes until the view is empty.
@@ -32,7 +32,7 @@ void deleteRecords(const std::string &file, const FilterOptions &filter, std::os
         // A record whose test failed was left out of the view, so it was not
         // deleted; the command fails with that message and deletes nothing.
         failures.raise();
-        batch.commit();
+        batch.Commit();
     }
     out << count << (count == 1 ? " record deleted\n" : " records deleted\n");
 }

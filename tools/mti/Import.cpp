@@ -176,9 +176,9 @@ void importFile(const std::string &file, const std::string &csvFile, std::ostrea
     openTable(table, file, false, {});
     size_t count = 0;
     {
-        Batch batch(table);
+        TBatch batch(table);
         count = importRecords(table, csv);
-        batch.commit();
+        batch.Commit();
     }
     out << count << (count == 1 ? " record imported\n" : " records imported\n");
 }

@@ -59,26 +59,6 @@ std::vector<FieldInfo> engineFields(const TDidoZazuz &table)
     return fields;
 }
 
-Batch::Batch(TDidoZazuz &table) : FHandle(table.Handle())
-{
-    if (MtBeginBatch(FHandle) < 0)
-        throw Error(engineErrorText(FHandle));
-    FOpen = true;
-}
-
-Batch::~Batch()
-{
-    if (FOpen)
-        MtEndBatch(FHandle, 0);
-}
-
-void Batch::commit()
-{
-    FOpen = false;
-    if (MtEndBatch(FHandle, 1) < 0)
-        throw Error(engineErrorText(FHandle));
-}
-
 FilterFailures::FilterFailures()
 {
     Application.SetExceptionReporter([this](const std::string &message) {

@@ -31,22 +31,6 @@ void openTable(TDidoZazuz &table, const std::string &file, bool readOnly, const 
 // Where each field of the open table lies in a record image, in field order.
 std::vector<FieldInfo> engineFields(const TDidoZazuz &table);
 
-// The engine's batch on the table's handle: every change from construction on
-// is stored by commit() together, or dropped when the batch ends without it
-// (an error, an exception, or a crash of the process).
-class Batch {
-public:
-    explicit Batch(TDidoZazuz &table);
-    ~Batch();
-    Batch(const Batch &) = delete;
-    Batch &operator=(const Batch &) = delete;
-    void commit();
-
-private:
-    MtHandle FHandle;
-    bool FOpen = false;
-};
-
 // A record test that fails while the table moves is reported through the
 // application's exception handler and the record is left out of the view.
 // While this object lives, those messages are collected (each once) instead
