@@ -95,6 +95,8 @@ void cascadeDelete(benchmark::State &state, const BenchConfig &c)
             table.SetFiltered(true);
             table.Open();
             for (auto _ : state) {
+                // As the program deletes a company's lines: in one batch.
+                TBatch batch(table);
                 while (table.RecordCount() > 0) {
                     // A count that does not fall with each deletion would
                     // take other companies' lines with it.
@@ -105,6 +107,7 @@ void cascadeDelete(benchmark::State &state, const BenchConfig &c)
                     table.Delete();
                     ++deleted;
                 }
+                batch.Commit();
             }
         }
         const Counts after = countLines(path);
