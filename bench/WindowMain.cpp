@@ -16,6 +16,7 @@
 #include "bench/Figures.h"
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
+#include "bench/WindowCascade.h"
 #include "bench/WindowFolder.h"
 #include "bench/WindowSearch.h"
 
@@ -48,6 +49,7 @@ constexpr double kSearchRatio = 0.05;
 constexpr double kSwitchMs = 30.0;
 constexpr double kMemoryGrowthMb = 32.0;
 constexpr double kStartupRatio = 1.5;
+constexpr double kCascadeMs = 1000.0;
 
 void usage()
 {
@@ -99,6 +101,12 @@ int run(int argc, char **argv)
     const bool built = bench::prepareWindowFolder(folder, lines);
     std::printf("window folder %s: tariff file of %lld lines %s, %d companies, vexal.ini (%.1f s)\n", folder.c_str(),
                 static_cast<long long>(lines), built ? "built" : "reused", bench::kCompanyCount, seconds(start));
+    const std::string cascadeFolder = (data / (options.smoke ? "cascade-smoke" : "cascade")).string();
+    start = std::chrono::steady_clock::now();
+    const bool cascadeBuilt = bench::prepareCascadeFolder(cascadeFolder, lines);
+    std::printf("cascade folder %s: tariff file of %lld lines, %lld a company, %s (%.1f s)\n", cascadeFolder.c_str(),
+                static_cast<long long>(lines), static_cast<long long>(bench::kCascadeCompanyLines),
+                cascadeBuilt ? "built" : "reused", seconds(start));
     const std::string runFolder = (data / "startup-run").string();
     const std::string programProbe =
         bench::prepareRunFolder(runFolder, QUORVEL_DATA_DIR, MTI_TOOL, STARTUP_PROBE_PROGRAM);
@@ -119,6 +127,11 @@ int run(int argc, char **argv)
     std::printf("window: %zu searches, %zu raw queries, %zu company switches (%.1f s); the search's first screens "
                 "and the chosen companies' lines are raw SQLite's\n",
                 window.searchSeconds.size(), window.rawSeconds.size(), window.switchSeconds.size(), seconds(start));
+
+    start = std::chrono::steady_clock::now();
+    const std::vector<double> cascade = bench::measureGuiCascade(cascadeFolder, lines, repetitions);
+    std::printf("cascade: %zu companies deleted with their lines through the navigator (%.1f s)\n", cascade.size(),
+                seconds(start));
 
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
@@ -143,11 +156,16 @@ int run(int argc, char **argv)
     std::printf("  %-21s program %8.2f ms  bare Qt window %8.2f ms  ratio %5.2f  target <= %.1f  %s\n", "startup",
                 programMs, bareMs, startupRatio, kStartupRatio, verdict(startupRatio <= kStartupRatio));
 
+    const double cascadeMs = medianMs(cascade);
+    std::printf("  %-21s window %9.2f ms  target <= %.0f ms  %s\n", "gui_cascade_500_ms", cascadeMs, kCascadeMs,
+                verdict(cascadeMs <= kCascadeMs));
+
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
     std::printf("mem search_memory_growth %.1f\n", growthMb);
     std::printf("ratio startup %.2f\n", startupRatio);
+    std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
     return 0;
 }
 
