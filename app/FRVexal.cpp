@@ -31,6 +31,8 @@
 #include "text/Cp1252.h"
 #include "widgets/FormStorage.h"
 #include "widgets/HistComboBox.h"
+#include "widgets/IniFile.h"
+#include "framework/Application.h"
 
 TFRVexal *FRVexal = nullptr;
 
@@ -192,6 +194,7 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
 TFRVexal::~TFRVexal()
 {
     FStorVexal->Destroyed();
+    saveHistories();
     if (DMT) {
         DMT->MTbSuchErg->SetOnFilterRecord(nullptr);
         DMT->MTbSuchErg->AfterScroll = nullptr;
@@ -200,6 +203,22 @@ TFRVexal::~TFRVexal()
     }
     if (FRVexal == this)
         FRVexal = nullptr;
+}
+
+// Both history boxes keep their lists in vexal.ini.  Written here together,
+// in one replacement of the file, the file never holds one list new and the
+// other old; each box's own save as it goes then finds nothing to change.
+void TFRVexal::saveHistories()
+{
+    try {
+        TIniFile ini(FSettingsFolder + "vexal.ini");
+        ini.BeginUpdate();
+        for (const THistComboBox *box : {HCBTarifzonen, HCBTag})
+            box->History().Save(ini, box->IniSection());
+        ini.UpdateFile();
+    } catch (...) {
+        Application.HandleException();
+    }
 }
 
 void TFRVexal::buildMenu()

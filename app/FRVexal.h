@@ -116,6 +116,7 @@ private:
     void buildResultPanel();
     void buildTariffPanel();
     void wireTables();
+    void saveHistories();
     THistComboBox *historyBox(THistoryBox box) const;
 };
 

@@ -42,20 +42,6 @@ std::optional<std::string> readAll(const std::string &file)
     return bytes;
 }
 
-// Loads file into ini, its texts as UTF-8.  False when the file is missing or
-// unreadable; ini is then empty.
-bool load(CSimpleIniA &ini, const std::string &file)
-{
-    ini.SetMultiKey(true);
-    ini.SetUnicode(true);
-    std::optional<std::string> bytes = readAll(file);
-    if (!bytes)
-        return false;
-    if (!cp1252::isUtf8(*bytes))
-        *bytes = cp1252::toUtf8(*bytes);
-    return ini.LoadData(*bytes) >= 0;
-}
-
 std::string utf8(const std::string &text) { return cp1252::toUtf8(text); }
 
 // Writes bytes to a temporary file beside file, flushes it to disk and puts it
@@ -85,13 +71,36 @@ bool replaceFile(const std::string &file, const std::string &bytes)
 
 } // namespace
 
-std::string GetPrivateProfileString(const std::string &section, const std::string &key,
-                                    const std::string &def, const std::string &file)
-{
+struct Profile::Data {
+    std::string file;
     CSimpleIniA ini;
-    if (!load(ini, file))
-        return def;
-    const char *value = ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
+    std::optional<std::string> bytes; // as read; nullopt: missing or unreadable
+    bool unreadable = false;          // there, but not read
+    bool changed = false;
+};
+
+Profile::Profile(std::string file) : FData(std::make_unique<Data>())
+{
+    FData->file = std::move(file);
+    FData->ini.SetMultiKey(true);
+    FData->ini.SetUnicode(true);
+    FData->bytes = readAll(FData->file);
+    if (!FData->bytes) {
+        FData->unreadable = ::access(FData->file.c_str(), F_OK) == 0;
+        return;
+    }
+    std::string text = cp1252::isUtf8(*FData->bytes) ? *FData->bytes : cp1252::toUtf8(*FData->bytes);
+    if (FData->ini.LoadData(text) < 0) {
+        FData->ini.Reset();
+        FData->unreadable = true;
+    }
+}
+
+Profile::~Profile() = default;
+
+std::string Profile::Get(const std::string &section, const std::string &key, const std::string &def) const
+{
+    const char *value = FData->ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
     if (!value)
         return def;
     std::string text = cp1252::fromUtf8(value);
@@ -100,12 +109,11 @@ std::string GetPrivateProfileString(const std::string &section, const std::strin
     return text;
 }
 
-std::vector<std::string> GetPrivateProfileKeys(const std::string &section, const std::string &file)
+std::vector<std::string> Profile::Keys(const std::string &section) const
 {
-    CSimpleIniA ini;
     std::vector<std::string> keys;
     CSimpleIniA::TNamesDepend entries;
-    if (!load(ini, file) || !ini.GetAllKeys(utf8(section).c_str(), entries))
+    if (!FData->ini.GetAllKeys(utf8(section).c_str(), entries))
         return keys;
     entries.sort(CSimpleIniA::Entry::LoadOrder());
     for (const auto &entry : entries) {
@@ -118,23 +126,58 @@ std::vector<std::string> GetPrivateProfileKeys(const std::string &section, const
     return keys;
 }
 
+bool Profile::Set(const std::string &section, const std::optional<std::string> &key,
+                  const std::optional<std::string> &value)
+{
+    const std::string name = utf8(section);
+    if (!key || !value) {
+        // Removing what is not there changes nothing.
+        if (FData->ini.Delete(name.c_str(), key ? utf8(*key).c_str() : nullptr))
+            FData->changed = true;
+        return true;
+    }
+    if (FData->ini.SetValue(name.c_str(), utf8(*key).c_str(), utf8(*value).c_str(), nullptr, true) < 0)
+        return false;
+    FData->changed = true;
+    return true;
+}
+
+bool Profile::Save()
+{
+    if (FData->unreadable)
+        return false; // writing would lose what the file holds
+    if (!FData->changed)
+        return true;
+    FData->ini.SetSpaces(false); // key=value, as the settings files have always been written
+    std::string bytes;
+    if (FData->ini.Save(bytes) < 0)
+        return false;
+    // The same bytes again: the file stays as it is.
+    if (FData->bytes == bytes)
+        return true;
+    if (!replaceFile(FData->file, bytes))
+        return false;
+    FData->bytes = std::move(bytes);
+    FData->changed = false;
+    return true;
+}
+
+std::string GetPrivateProfileString(const std::string &section, const std::string &key,
+                                    const std::string &def, const std::string &file)
+{
+    return Profile(file).Get(section, key, def);
+}
+
+std::vector<std::string> GetPrivateProfileKeys(const std::string &section, const std::string &file)
+{
+    return Profile(file).Keys(section);
+}
+
 bool WritePrivateProfileString(const std::string &section, const std::optional<std::string> &key,
                                const std::optional<std::string> &value, const std::string &file)
 {
-    CSimpleIniA ini;
-    if (!load(ini, file) && ::access(file.c_str(), F_OK) == 0)
-        return false; // there, but unreadable: writing would lose what it holds
-    const std::string name = utf8(section);
-    if (!key || !value) {
-        // Removing what is not there changes nothing, and makes no file.
-        if (!ini.Delete(name.c_str(), key ? utf8(*key).c_str() : nullptr))
-            return true;
-    } else if (ini.SetValue(name.c_str(), utf8(*key).c_str(), utf8(*value).c_str(), nullptr, true) < 0) {
-        return false;
-    }
-    ini.SetSpaces(false); // key=value, as the settings files have always been written
-    std::string bytes;
-    return ini.Save(bytes) >= 0 && replaceFile(file, bytes);
+    Profile profile(file);
+    return profile.Set(section, key, value) && profile.Save();
 }
 
 } // namespace platform

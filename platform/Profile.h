@@ -12,6 +12,7 @@
 // never half of one.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,35 @@ std::string GetPrivateProfileString(const std::string &section, const std::strin
 // The keys of section, each once, in the order they first stand in the file;
 // empty when the file or the section is missing.
 std::vector<std::string> GetPrivateProfileKeys(const std::string &section, const std::string &file);
+
+// Several changes to one file, made in memory and written in one
+// replacement: a settings pass that writes many keys leaves the file as it
+// was or with all of them, never with some.
+class Profile {
+public:
+    // Reads file (UTF-8 path); a missing file reads as empty.
+    explicit Profile(std::string file);
+    ~Profile();
+    Profile(const Profile &) = delete;
+    Profile &operator=(const Profile &) = delete;
+
+    // As GetPrivateProfileString and GetPrivateProfileKeys, over the
+    // changes made so far.
+    std::string Get(const std::string &section, const std::string &key, const std::string &def) const;
+    std::vector<std::string> Keys(const std::string &section) const;
+    // As WritePrivateProfileString, in memory.  False when the value cannot
+    // be taken.
+    bool Set(const std::string &section, const std::optional<std::string> &key,
+             const std::optional<std::string> &value);
+    // Puts the changes in the file's place.  True, without touching the
+    // file, when nothing changed; false when the file cannot be written or
+    // is there but could not be read (it is then unchanged).
+    bool Save();
+
+private:
+    struct Data;
+    std::unique_ptr<Data> FData;
+};
 
 // Writes value under key in section, making the file and section when they
 // are missing.  Without a value the key is removed; without a key the whole

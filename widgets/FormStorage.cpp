@@ -177,7 +177,10 @@ void TFormStorage::save(bool destroying)
     if (!FRestored || FIniFileName.empty())
         return;
     try {
+        // The pass goes to the file as a whole: a pass cut off half way
+        // leaves the file as it was.
         TIniFile ini(FIniFileName);
+        ini.BeginUpdate();
         WritePlacement(ini, FClassName, placementOf(FWindow), destroying);
         if (!FGrid.objectName().isEmpty() && FGrid.DataSource() && FGrid.DataSource()->DataSet()) {
             ini.EraseSection(gridSection());
@@ -186,6 +189,7 @@ void TFormStorage::save(bool destroying)
                 ini.WriteString(gridSection(), columnKey(columns.Items(i).FieldName()),
                                 joined({i, columns.Items(i).Width()}));
         }
+        ini.UpdateFile();
         FSaved = true;
     } catch (...) {
         Application.HandleException();

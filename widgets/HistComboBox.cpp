@@ -64,8 +64,11 @@ void THistComboBox::SaveHistory()
 {
     if (!hasFile())
         return;
+    // All keys of the list in one replacement of the file.
     TIniFile ini(iniPath());
+    ini.BeginUpdate();
     FHistory.Save(ini, FIniSection);
+    ini.UpdateFile();
 }
 
 // The items become the list; the text typed into an editable box stays, and

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace {
 
 using platform::GetPrivateProfileKeys;
+using platform::Profile;
 using platform::GetPrivateProfileString;
 using platform::WritePrivateProfileString;
 using testsupport::readFile;
@@ -98,6 +101,61 @@ TEST(Profile, AWriteThatCannotBeDoneChangesNothing)
     for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"ordner.ini"}) << "a temporary file was left behind";
+}
+
+// The inode a path names: a replaced file gets a new one.
+ino_t inodeOf(const std::string &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+TEST(Profile, ChangesMadeTogetherReachTheFileOnlyWhenSavedAndAllAtOnce)
+{
+    TempDir dir;
+    const std::string file = dir.file("Form.ini");
+    const std::string before = "[TFRVexal]\nVisible=1\n[TFRVexalDBGrTarife]\nDBGrTarife.Tag=4,40\n";
+    writeFile(file, before);
+    {
+        Profile pass(file);
+        ASSERT_TRUE(pass.Set("TFRVexal", std::string("Visible"), std::string("0")));
+        ASSERT_TRUE(pass.Set("TFRVexalDBGrTarife", std::nullopt, std::nullopt));
+        ASSERT_TRUE(pass.Set("TFRVexalDBGrTarife", std::string("DBGrTarife.Tag"), std::string("0,40")));
+        // The pass reads its own changes; the file has none of them yet.
+        EXPECT_EQ(pass.Get("TFRVexal", "visible", "-"), "0");
+        EXPECT_EQ(pass.Keys("TFRVexalDBGrTarife"), Keys{"DBGrTarife.Tag"});
+        EXPECT_EQ(readFile(file), before);
+        // Dropped unsaved: the file stays as it was.
+    }
+    EXPECT_EQ(readFile(file), before);
+
+    Profile pass(file);
+    ASSERT_TRUE(pass.Set("TFRVexal", std::string("Visible"), std::string("0")));
+    ASSERT_TRUE(pass.Set("TFRVexalDBGrTarife", std::string("DBGrTarife.Tag"), std::string("0,40")));
+    ASSERT_TRUE(pass.Save());
+    // The same as the two changes written one by one.
+    const std::string oneByOne = dir.file("einzeln.ini");
+    writeFile(oneByOne, before);
+    ASSERT_TRUE(WritePrivateProfileString("TFRVexal", std::string("Visible"), std::string("0"), oneByOne));
+    ASSERT_TRUE(
+        WritePrivateProfileString("TFRVexalDBGrTarife", std::string("DBGrTarife.Tag"), std::string("0,40"), oneByOne));
+    EXPECT_EQ(readFile(file), readFile(oneByOne));
+    EXPECT_EQ(GetPrivateProfileString("TFRVexalDBGrTarife", "DBGrTarife.Tag", "", file), "0,40");
+    EXPECT_EQ(snapshot(dir.path()).size(), 2u) << "a temporary file was left behind";
+}
+
+TEST(Profile, AWriteOfWhatTheFileHoldsLeavesTheFileAlone)
+{
+    TempDir dir;
+    const std::string file = dir.file("vexal.ini");
+    writeFile(file, "[Tag]\n0=WE\n1=WT\n");
+    const ino_t inode = inodeOf(file);
+    EXPECT_TRUE(WritePrivateProfileString("Tag", std::string("1"), std::string("WT"), file));
+    EXPECT_EQ(inodeOf(file), inode) << "the file was replaced by the same bytes";
+    EXPECT_TRUE(WritePrivateProfileString("Tag", std::string("1"), std::string("Werktag"), file));
+    EXPECT_NE(inodeOf(file), inode);
+    EXPECT_EQ(readFile(file), "[Tag]\n0=WE\n1=Werktag\n");
 }
 
 } // namespace

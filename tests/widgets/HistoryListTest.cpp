@@ -123,4 +123,26 @@ TEST_F(HistoryListTest, AFileThatCannotBeWrittenRaisesTheIniError)
               "nach " + dir.file("fehlt/vexal.ini") + " kann nicht geschrieben werden");
 }
 
+TEST_F(HistoryListTest, SavedInOneUpdateTheListReachesTheFileWhole)
+{
+    writeFile(ini.FileName(), "[Tag]\n0=WE\n1=WT\n");
+    TIniFile update(ini.FileName());
+    update.BeginUpdate();
+    made(3).Save(update, "Tag");
+    EXPECT_EQ(readFile(ini.FileName()), "[Tag]\n0=WE\n1=WT\n") << "written before UpdateFile";
+    update.UpdateFile();
+    THistoryList again;
+    again.Load(ini, "Tag");
+    EXPECT_EQ(again.Items(), made(3).Items());
+}
+
+TEST_F(HistoryListTest, AnUpdateThatCannotBeWrittenRaisesTheIniErrorAtItsEnd)
+{
+    TIniFile nowhere(dir.file("fehlt/vexal.ini"));
+    nowhere.BeginUpdate();
+    made(2).Save(nowhere, "Tag");
+    EXPECT_EQ(messageOf<EIniFileException>([&] { nowhere.UpdateFile(); }),
+              "nach " + dir.file("fehlt/vexal.ini") + " kann nicht geschrieben werden");
+}
+
 } // namespace
