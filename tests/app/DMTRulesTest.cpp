@@ -102,17 +102,7 @@ protected:
     TDidoZazuz &lines() { return *module->MTbTarife; }
     int companyId() { return companies().FieldByName("ID").AsInteger(); }
 
-    // The IDs of every line in the tariff file, in its order, read past the
-    // module's tables.
-    static std::vector<int> lineIds()
-    {
-        enginetest::Table t;
-        EXPECT_EQ(t.open("Data/tarife.mti", MT_MODE_READ), MT_OPEN_OK);
-        std::vector<int> ids;
-        for (const enginetest::Value &v : t.column(5))
-            ids.push_back(static_cast<int>(v.i));
-        return ids;
-    }
+    static std::vector<int> lineIds() { return apptest::tariffLineIds(); }
     static int count(const std::vector<int> &ids, int id) { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
 
     testsupport::TempDir dir;

@@ -143,16 +143,7 @@ protected:
         const QAbstractItemModel *model = window->DBGrTarife->model();
         return model->data(model->index(row, column)).toString().toStdString();
     }
-    // The IDs of every line in the tariff file.
-    static std::vector<int> lineIds()
-    {
-        enginetest::Table t;
-        EXPECT_EQ(t.open("Data/tarife.mti", MT_MODE_READ), MT_OPEN_OK);
-        std::vector<int> ids;
-        for (const enginetest::Value &v : t.column(5))
-            ids.push_back(static_cast<int>(v.i));
-        return ids;
-    }
+    static std::vector<int> lineIds() { return apptest::tariffLineIds(); }
     static long lines(int id)
     {
         const std::vector<int> ids = lineIds();

@@ -36,4 +36,14 @@ void makeTariffFile(const std::vector<Row> &rows)
              {{"TarifIx", {3}, false}, {"IdIx", {5}, false}}, rows);
 }
 
+std::vector<int> tariffLineIds()
+{
+    enginetest::Table t;
+    EXPECT_EQ(t.open("Data/tarife.mti", MT_MODE_READ), MT_OPEN_OK);
+    std::vector<int> ids;
+    for (const enginetest::Value &v : t.column(5))
+        ids.push_back(static_cast<int>(v.i));
+    return ids;
+}
+
 } // namespace apptest

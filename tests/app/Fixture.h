@@ -19,4 +19,8 @@ void makeCompanyFile(const std::vector<Row> &rows);
 // Tariff lines: ZeitAnfang, ZeitEnde, Tarifzone, Tarif, Tag, ID.
 void makeTariffFile(const std::vector<Row> &rows);
 
+// The company IDs of every line in Data/tarife.mti, in the file's order,
+// read past the program's tables.
+std::vector<int> tariffLineIds();
+
 } // namespace apptest
