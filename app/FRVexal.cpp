@@ -223,47 +223,41 @@ void TFRVexal::saveHistories()
 
 void TFRVexal::buildMenu()
 {
-    QMenu *datei = menuBar()->addMenu("&Datei");
+    // Every item runs its step guarded: an error is shown, the window goes on.
     auto item = [this](QMenu *menu, const char *name, const char *caption, QKeySequence shortcut,
-                       void (TFRVexal::*handler)()) {
+                       std::function<void()> step) {
         QAction *action = menu->addAction(QString::fromUtf8(caption));
-        action->setObjectName(name);
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-        return action;
-    };
-    auto onCompanies = [](void (TDataSet::*step)()) {
-        return [step] { (DMT->MTbGesellschaft->*step)(); };
-    };
-    auto commandItem = [&](const char *name, const char *caption, QKeySequence shortcut, std::function<void()> step) {
-        QAction *action = datei->addAction(QString::fromUtf8(caption));
         action->setObjectName(name);
         action->setShortcut(shortcut);
         connect(action, &QAction::triggered, this, [step] { Guarded(step); });
         return action;
     };
-    Erster1 = commandItem("Erster1", "Erster", {}, onCompanies(&TDataSet::First));
-    Vorheriger1 = commandItem("Vorheriger1", "Vorheriger", {}, onCompanies(&TDataSet::Prior));
-    Nchster1 = commandItem("Nchster1", "Nächster", {}, onCompanies(&TDataSet::Next));
-    Letzter1 = commandItem("Letzter1", "Letzter", {}, onCompanies(&TDataSet::Last));
+    // The company commands act on the company table alone.
+    auto onCompanies = [](void (TDataSet::*step)()) { return [step] { (DMT->MTbGesellschaft->*step)(); }; };
+
+    QMenu *datei = menuBar()->addMenu("&Datei");
+    Erster1 = item(datei, "Erster1", "Erster", {}, onCompanies(&TDataSet::First));
+    Vorheriger1 = item(datei, "Vorheriger1", "Vorheriger", {}, onCompanies(&TDataSet::Prior));
+    Nchster1 = item(datei, "Nchster1", "Nächster", {}, onCompanies(&TDataSet::Next));
+    Letzter1 = item(datei, "Letzter1", "Letzter", {}, onCompanies(&TDataSet::Last));
     datei->addSeparator()->setObjectName("N1");
-    Einfgen1 = commandItem("Einfgen1", "Einfügen", Qt::Key_F2, onCompanies(&TDataSet::Insert));
-    Lschen1 = commandItem("Lschen1", "Löschen", Qt::Key_F3, onCompanies(&TDataSet::Delete));
-    Bearbeiten1 = commandItem("Bearbeiten1", "Bearbeiten", Qt::Key_F4, onCompanies(&TDataSet::Edit));
-    Speichern1 = commandItem("Speichern1", "Speichern", Qt::CTRL | Qt::Key_S, onCompanies(&TDataSet::Post));
-    Abbrechen1 = commandItem("Abbrechen1", "Abbrechen", Qt::CTRL | Qt::Key_A, onCompanies(&TDataSet::Cancel));
+    Einfgen1 = item(datei, "Einfgen1", "Einfügen", Qt::Key_F2, onCompanies(&TDataSet::Insert));
+    Lschen1 = item(datei, "Lschen1", "Löschen", Qt::Key_F3, onCompanies(&TDataSet::Delete));
+    Bearbeiten1 = item(datei, "Bearbeiten1", "Bearbeiten", Qt::Key_F4, onCompanies(&TDataSet::Edit));
+    Speichern1 = item(datei, "Speichern1", "Speichern", Qt::CTRL | Qt::Key_S, onCompanies(&TDataSet::Post));
+    Abbrechen1 = item(datei, "Abbrechen1", "Abbrechen", Qt::CTRL | Qt::Key_A, onCompanies(&TDataSet::Cancel));
     Speichern1->setEnabled(false);
     Abbrechen1->setEnabled(false);
     datei->addSeparator()->setObjectName("N2");
-    Tarife = item(datei, "Tarife", "Tarife", Qt::CTRL | Qt::Key_T, &TFRVexal::TarifeClick);
-    Suchen1 = item(datei, "Suchen1", "Suchen", {}, &TFRVexal::Suchen1Click);
+    Tarife = item(datei, "Tarife", "Tarife", Qt::CTRL | Qt::Key_T, [this] { TarifeClick(); });
+    Suchen1 = item(datei, "Suchen1", "Suchen", {}, [this] { Suchen1Click(); });
     datei->addSeparator()->setObjectName("N3");
-    Ende1 = item(datei, "Ende1", "&Ende", {}, &TFRVexal::Ende1Click);
+    Ende1 = item(datei, "Ende1", "&Ende", {}, [this] { Ende1Click(); });
 
     QMenu *hilfe = menuBar()->addMenu("&Hilfe");
-    Liesdastxt1 = item(hilfe, "Liesdastxt1", "Liesdas.txt", {}, &TFRVexal::Liesdastxt1Click);
+    Liesdastxt1 = item(hilfe, "Liesdastxt1", "Liesdas.txt", {}, [this] { Liesdastxt1Click(); });
     hilfe->addSeparator()->setObjectName("N4");
-    Info1 = item(hilfe, "Info1", "&Info", {}, &TFRVexal::Info1Click);
+    Info1 = item(hilfe, "Info1", "&Info", {}, [this] { Info1Click(); });
 }
 
 void TFRVexal::buildSpeedbar()
