@@ -306,6 +306,9 @@ TEST_F(DataModuleRules, ACancelledCompanyInsertLeavesNoLinesBehind)
     EXPECT_EQ(lineIds().size(), 4u);
     EXPECT_EQ(boxes, Lines{}) << "no question";
     EXPECT_FALSE(module->Deleting());
+    // The tariff table shows the lines of the company now current again.
+    EXPECT_EQ(lines().Filter(), "ID = " + std::to_string(companyId()));
+    EXPECT_EQ(lines().RecordCount(), count(lineIds(), companyId()));
     // The next new company gets the same ID and shows no line.
     companies().Insert();
     EXPECT_EQ(companyId(), 8);
