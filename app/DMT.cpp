@@ -1,16 +1,17 @@
 // TDMT: the stored components of the data module and their properties.
 #include "app/DMT.h"
 
+#include "app/SearchRules.h"
+
 #include "framework/Application.h"
 
 TDMT *DMT = nullptr;
 
 namespace {
 
-// Prices: up to four decimals in the grid, always four in the search
-// result, two while a price is typed.
+// Prices: up to four decimals in the grid (the search result's fields are
+// the search's own), two while a price is typed.
 const char *const kTariffDisplay = "0.00## DM";
-const char *const kSearchTariffDisplay = "0.0000 DM";
 const char *const kTariffEdit = "0.00";
 // Times of day: hours and minutes; typed through a mask that keeps the colon.
 const char *const kTimeDisplay = "hh:mm";
@@ -46,20 +47,6 @@ Field *newField(TComponent *owner, TDidoZazuz *table, const char *fieldName, int
     if (size > 0)
         field->SetSize(size);
     field->SetDataSet(table);
-    return field;
-}
-
-// A lookup field of table showing resultField of the company with the
-// record's ID.
-TStringField *newCompanyLookup(TComponent *owner, TDidoZazuz *table, const char *resultField, int size,
-                               TDidoZazuz *companies)
-{
-    auto *field = newField<TStringField>(owner, table, resultField, size);
-    field->SetFieldKind(fkLookup);
-    field->SetLookupDataSet(companies);
-    field->SetKeyFields("ID");
-    field->SetLookupKeyFields("ID");
-    field->SetLookupResultField(resultField);
     return field;
 }
 
@@ -107,15 +94,15 @@ TDMT::TDMT(TComponent *owner) : TComponent(owner)
     MTbTarifeTag = newField<TStringField>(this, MTbTarife, "Tag", 10);
     MTbTarifeID = newField<TIntegerField>(this, MTbTarife, "ID");
 
-    MTbSuchErgTarif = newField<TCurrencyField>(this, MTbSuchErg, "Tarif");
-    MTbSuchErgTarif->SetDisplayFormat(kSearchTariffDisplay);
-    MTbSuchErgNetzvorwahl = newCompanyLookup(this, MTbSuchErg, "Netzvorwahl", 6, MTbGesellschaft);
-    MTbSuchErgID = newField<TIntegerField>(this, MTbSuchErg, "ID");
-    MTbSuchErgFirma = newCompanyLookup(this, MTbSuchErg, "Firma", 50, MTbGesellschaft);
-    MTbSuchErgZeitAnfang = newField<TDateTimeField>(this, MTbSuchErg, "ZeitAnfang");
-    MTbSuchErgZeitEnde = newField<TDateTimeField>(this, MTbSuchErg, "ZeitEnde");
-    MTbSuchErgTarifzone = newField<TStringField>(this, MTbSuchErg, "Tarifzone", 12);
-    MTbSuchErgTag = newField<TStringField>(this, MTbSuchErg, "Tag", 10);
+    const searchrules::TSearchFields search = searchrules::AddSearchFields(this, *MTbSuchErg, *MTbGesellschaft);
+    MTbSuchErgTarif = search.Tarif;
+    MTbSuchErgNetzvorwahl = search.Netzvorwahl;
+    MTbSuchErgID = search.ID;
+    MTbSuchErgFirma = search.Firma;
+    MTbSuchErgZeitAnfang = search.ZeitAnfang;
+    MTbSuchErgZeitEnde = search.ZeitEnde;
+    MTbSuchErgTarifzone = search.Tarifzone;
+    MTbSuchErgTag = search.Tag;
 
     wireRules();
 

@@ -468,9 +468,7 @@ void TFRVexal::TarifeClick()
         if (day < HCBTag->count())
             HCBTag->setCurrentIndex(day);
     }
-    DMT->MTbSuchErg->SetFilter(searchrules::FilterText(HCBTarifzonen->Text(), HCBTag->Text()));
-    DMT->MTbSuchErg->Open();
-    DMT->MTbSuchErg->SetIndexName("TarifIx");
+    searchrules::Open(*DMT->MTbSuchErg, HCBTarifzonen->Text(), HCBTag->Text());
 }
 
 // The time box is read at every test.  A text that names no time (the user
@@ -478,9 +476,7 @@ void TFRVexal::TarifeClick()
 void TFRVexal::MTbSuchErgFilterRecord(TDataSet &dataSet, bool &accept)
 {
     TDateTime time = 0;
-    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) &&
-             searchrules::Applies(dataSet.FieldByName("ZeitAnfang").AsDateTime(),
-                                  dataSet.FieldByName("ZeitEnde").AsDateTime(), time);
+    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) && searchrules::Accepts(dataSet, time);
 }
 
 void TFRVexal::MTbSuchErgAfterScroll(TDataSet &dataSet)

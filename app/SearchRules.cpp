@@ -46,4 +46,90 @@ bool Applies(TDateTime start, TDateTime end, TDateTime time)
     return start <= time && time < end;
 }
 
+TDateTime TimeOfMinute(int minute)
+{
+    return EncodeTime(minute / 60, minute % 60, 0, 0);
+}
+
+std::string TimeText(TDateTime time)
+{
+    return time >= DayEnd ? "24:00" : FormatDateTime("hh:mm", time);
+}
+
+bool Accepts(TDataSet &line, TDateTime time)
+{
+    return Applies(line.FieldByName("ZeitAnfang").AsDateTime(), line.FieldByName("ZeitEnde").AsDateTime(), time);
+}
+
+namespace {
+
+template <class Field>
+Field *newField(TComponent *owner, TDidoZazuz &table, const char *fieldName, int size = 0)
+{
+    auto *field = new Field(owner);
+    field->SetName(table.Name() + fieldName);
+    field->SetFieldName(fieldName);
+    if (size > 0)
+        field->SetSize(size);
+    field->SetDataSet(&table);
+    return field;
+}
+
+TStringField *newCompanyLookup(TComponent *owner, TDidoZazuz &table, const char *resultField, int size,
+                               TDidoZazuz &companies)
+{
+    auto *field = newField<TStringField>(owner, table, resultField, size);
+    field->SetFieldKind(fkLookup);
+    field->SetLookupDataSet(&companies);
+    field->SetKeyFields("ID");
+    field->SetLookupKeyFields("ID");
+    field->SetLookupResultField(resultField);
+    return field;
+}
+
+} // namespace
+
+TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &companies)
+{
+    TSearchFields f;
+    f.Tarif = newField<TCurrencyField>(owner, table, "Tarif");
+    // Always four decimals: prices differ in the third and fourth.
+    f.Tarif->SetDisplayFormat("0.0000 DM");
+    f.Netzvorwahl = newCompanyLookup(owner, table, "Netzvorwahl", 6, companies);
+    f.ID = newField<TIntegerField>(owner, table, "ID");
+    f.Firma = newCompanyLookup(owner, table, "Firma", 50, companies);
+    f.ZeitAnfang = newField<TDateTimeField>(owner, table, "ZeitAnfang");
+    f.ZeitEnde = newField<TDateTimeField>(owner, table, "ZeitEnde");
+    f.Tarifzone = newField<TStringField>(owner, table, "Tarifzone", 12);
+    f.Tag = newField<TStringField>(owner, table, "Tag", 10);
+    return f;
+}
+
+void Open(TDidoZazuz &table, const std::string &zone, const std::string &day)
+{
+    table.Close();
+    table.SetFilter(FilterText(zone, day));
+    table.Open();
+    table.SetIndexName("TarifIx");
+}
+
+std::vector<TResultLine> ReadLines(TDidoZazuz &table)
+{
+    std::vector<TResultLine> lines;
+    for (table.First(); !table.Eof(); table.Next()) {
+        TResultLine line;
+        line.Tarif = table.FieldByName("Tarif").AsCurrency();
+        line.Netzvorwahl = table.FieldByName("Netzvorwahl").AsString();
+        line.ID = table.FieldByName("ID").AsInteger();
+        line.Firma = table.FieldByName("Firma").AsString();
+        line.ZeitAnfang = table.FieldByName("ZeitAnfang").AsDateTime();
+        line.ZeitEnde = table.FieldByName("ZeitEnde").AsDateTime();
+        line.Tarifzone = table.FieldByName("Tarifzone").AsString();
+        line.Tag = table.FieldByName("Tag").AsString();
+        lines.push_back(std::move(line));
+    }
+    table.First();
+    return lines;
+}
+
 } // namespace searchrules

@@ -1,13 +1,17 @@
-// The rules of the tariff search that need no window: the filter text the
-// search table gets, the time the search looks for, the day chosen when the
-// user chose none, and which tariff lines apply at that time.  The main
-// window's handlers (TarifeClick, MTbSuchErgFilterRecord) apply them to its
-// boxes.
+// The tariff search without a window: the filter text the search table gets,
+// the time the search looks for, the day chosen when the user chose none,
+// which tariff lines apply at that time, the search table's fields, opening
+// it ordered by price and reading its lines.  The main window's handlers
+// (TarifeClick, MTbSuchErgFilterRecord) apply these to its boxes, and the
+// tarif tool to its command line, so both find the same lines.
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "dataset/DidoZazuz.h"
 #include "framework/Convert.h"
+#include "framework/Fields.h"
 
 namespace searchrules {
 
@@ -35,5 +39,56 @@ int DefaultDayIndex(const std::string &weekdayName);
 // after its start never applies, so an end of 00:00 is never reached; an end
 // of 24:00 (DayEnd) takes in 23:59, the last minute a search can name.
 bool Applies(TDateTime start, TDateTime end, TDateTime time);
+
+// The time of day the time box gives for a minute of the day (0 to 1439).
+TDateTime TimeOfMinute(int minute);
+
+// A line's time as "hh:mm"; the end of the day (1.0) reads "24:00".
+std::string TimeText(TDateTime time);
+
+// The search's test of the current line of a search table: its window holds
+// time.  The filter-record rule of a search table calls this with the time
+// of the search, read when the line is tested.
+bool Accepts(TDataSet &line, TDateTime time);
+
+// The stored fields of a search table, in their order.
+struct TSearchFields {
+    TCurrencyField *Tarif = nullptr;
+    TStringField *Netzvorwahl = nullptr; // lookup, 6 characters
+    TIntegerField *ID = nullptr;
+    TStringField *Firma = nullptr;       // lookup, 50 characters
+    TDateTimeField *ZeitAnfang = nullptr;
+    TDateTimeField *ZeitEnde = nullptr;
+    TStringField *Tarifzone = nullptr;
+    TStringField *Tag = nullptr;
+};
+
+// Gives the (closed) table the stored fields of a search table, owned by
+// owner and named after the table: the tariff line's fields and the company's
+// dial prefix and name, looked up by ID in companies.
+TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &companies);
+
+// Runs a search on a search table: closes it (the previous result goes),
+// gives it the filter text for zone and day, opens it and orders it by price
+// (index "TarifIx"), on the cheapest line.  The table's filter-record rule
+// decides which times apply.
+void Open(TDidoZazuz &table, const std::string &zone, const std::string &day);
+
+// One line of a search's result, with its company's dial prefix and name as
+// the search table shows them (empty when no company has the line's ID).
+struct TResultLine {
+    Currency Tarif;
+    std::string Netzvorwahl;
+    int ID = 0;
+    std::string Firma;
+    TDateTime ZeitAnfang = 0;
+    TDateTime ZeitEnde = 0;
+    std::string Tarifzone;
+    std::string Tag;
+};
+
+// The lines of an open search table, from its first to its last, in the
+// table's order; the table is left on its first line.
+std::vector<TResultLine> ReadLines(TDidoZazuz &table);
 
 } // namespace searchrules

@@ -5,6 +5,7 @@
 #include "app/SearchRules.h"
 
 #include "framework/Application.h"
+#include "framework/Format.h"
 #include "framework/FormatSettings.h"
 #include "tests/app/Fixture.h"
 #include "tests/support/TempDir.h"
@@ -72,6 +73,8 @@ TEST(SearchRules, ALineAppliesFromItsStartMinuteToBeforeItsEnd)
     EXPECT_FALSE(searchrules::TryTimeOfDay("24:00", latest)) << "the time box still refuses 24:00";
 }
 
+const char kLongName[] = "Sechzig Zeichen Telefongesellschaft fuer Ferngespraeche mbH";
+
 // The search table of the data module, filtered and ordered as a search does
 // it, over a tariff file with lines of three companies.
 class SearchTableTest : public testing::Test {
@@ -81,7 +84,7 @@ protected:
         FormatSettings = TFormatSettings::German();
         Application.SetMessageBoxHook([](const std::string &, const std::string &, int) { return IDOK; });
         apptest::makeCompanyFile({{1, "Billig", "", "", "", "01011"}, {2, w("Übersee"), "", "", "", "01022"},
-                                  {3, "O'Neil Tel", "", "", "", "01033"}});
+                                  {3, "O'Neil Tel", "", "", "", "01033"}, {4, kLongName, "", "", "", "010444"}});
         apptest::makeTariffFile({
             {at(8, 0), at(18, 0), "City", 0.09, "WT", 1},
             {at(0, 0), DayEnd, "City", 0.12, "WT", 2},
@@ -89,6 +92,8 @@ protected:
             {at(18, 0), at(8, 0), "City", 0.01, "WT", 3}, // never found
             {at(8, 0), at(18, 0), "O'Neil", 0.07, "WT", 3},
             {at(8, 0), at(18, 0), "O", 0.02, "WT", 1},
+            {at(0, 0), DayEnd, "Regio", 0.2, "WE", 9}, // no company has ID 9
+            {at(0, 0), DayEnd, "Regio", 0.1234, "WE", 4},
         });
         module = std::make_unique<TDMT>(nullptr);
     }
@@ -99,24 +104,25 @@ protected:
         Application.SetMessageBoxHook({});
     }
 
-    // Runs a search at time; answers "Firma Tarif" of each result line.
-    std::vector<std::string> search(const std::string &zone, const std::string &day, TDateTime time)
+    // Runs a search at time, as the program does; answers its lines.
+    std::vector<searchrules::TResultLine> lines(const std::string &zone, const std::string &day, TDateTime time)
     {
         TDidoZazuz &t = *module->MTbSuchErg;
-        t.Close();
-        t.SetFilter(searchrules::FilterText(zone, day));
-        t.SetOnFilterRecord([&](TDataSet &table, bool &accept) {
-            accept = searchrules::Applies(table.FieldByName("ZeitAnfang").AsDateTime(),
-                                          table.FieldByName("ZeitEnde").AsDateTime(), time);
-        });
+        t.SetOnFilterRecord([time](TDataSet &table, bool &accept) { accept = searchrules::Accepts(table, time); });
         module->MTbGesellschaft->Open();
-        t.Open();
-        t.SetIndexName("TarifIx");
-        std::vector<std::string> lines;
-        for (t.First(); !t.Eof(); t.Next())
-            lines.push_back(testsupport::u(t.FieldByName("Firma").AsString() + " " +
-                                           t.FieldByName("Tarif").DisplayText()));
-        return lines;
+        searchrules::Open(t, zone, day);
+        return searchrules::ReadLines(t);
+    }
+
+    // "Firma Tarif" of each line the search finds, the price as the result
+    // grid shows it.
+    std::vector<std::string> search(const std::string &zone, const std::string &day, TDateTime time)
+    {
+        std::vector<std::string> shown;
+        for (const searchrules::TResultLine &line : lines(zone, day, time)) {
+            shown.push_back(testsupport::u(line.Firma + " " + FormatCurr(module->MTbSuchErgTarif->DisplayFormat(), line.Tarif)));
+        }
+        return shown;
     }
 
     testsupport::TempDir dir;
@@ -143,6 +149,25 @@ TEST_F(SearchTableTest, AQuoteInAZoneNameFindsExactlyItsOwnLines)
     EXPECT_EQ(search("O", "WT", at(12, 0)), (Lines{"Billig 0,0200 DM"}));
     // A text that would change the filter's meaning if it were not quoted.
     EXPECT_EQ(search("O' OR Tag = 'WT", "WT", at(12, 0)), Lines{});
+}
+
+TEST_F(SearchTableTest, AResultLineCarriesItsCompanysPrefixAndNameAsTheResultGridShowsThem)
+{
+    const auto found = lines("Regio", "WE", at(3, 0));
+    ASSERT_EQ(found.size(), 2u);
+    const searchrules::TResultLine &cheap = found[0];
+    EXPECT_EQ(cheap.Tarif.value, 1234);
+    EXPECT_EQ(cheap.ID, 4);
+    EXPECT_EQ(cheap.Firma, std::string(kLongName).substr(0, 50)) << "cut to the lookup field's size";
+    EXPECT_EQ(cheap.Netzvorwahl, "010444");
+    EXPECT_DOUBLE_EQ(cheap.ZeitAnfang, 0);
+    EXPECT_DOUBLE_EQ(cheap.ZeitEnde, DayEnd);
+    EXPECT_EQ(cheap.Tarifzone, "Regio");
+    EXPECT_EQ(cheap.Tag, "WE");
+    EXPECT_EQ(found[1].ID, 9);
+    EXPECT_EQ(found[1].Firma, "") << "a line whose ID names no company";
+    EXPECT_EQ(found[1].Netzvorwahl, "");
+    EXPECT_EQ(module->MTbSuchErg->FieldByName("ID").AsInteger(), 4) << "back on the cheapest line";
 }
 
 } // namespace

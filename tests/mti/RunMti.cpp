@@ -22,14 +22,14 @@ std::string Result::lastErrorLine() const
     return start == std::string::npos ? text : text.substr(start + 1);
 }
 
-Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &args)
+Result runProgram(const std::string &path, const testsupport::TempDir &dir, const std::vector<std::string> &args)
 {
     static int runs = 0;
     ++runs;
     std::string outFile = dir.file("mti-out-" + std::to_string(runs));
     std::string errFile = dir.file("mti-err-" + std::to_string(runs));
 
-    std::vector<std::string> argv = {MTI_PATH};
+    std::vector<std::string> argv = {path};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char *> pointers;
     for (std::string &arg : argv)
@@ -42,10 +42,10 @@ Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &a
     posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, MTI_PATH, &actions, nullptr, pointers.data(), environ);
+    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        throw std::runtime_error("cannot start " MTI_PATH);
+        throw std::runtime_error("cannot start " + path);
 
     int status = 0;
     waitpid(pid, &status, 0);
@@ -54,6 +54,11 @@ Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &a
     result.out = testsupport::readFile(outFile);
     result.err = testsupport::readFile(errFile);
     return result;
+}
+
+Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &args)
+{
+    return runProgram(MTI_PATH, dir, args);
 }
 
 std::string runOk(const testsupport::TempDir &dir, const std::vector<std::string> &args)

@@ -1,4 +1,5 @@
-// Runs the real mti executable as a child process and collects what it wrote.
+// Runs the real mti executable (or another tool) as a child process and
+// collects what it wrote.
 #pragma once
 
 #include "tests/support/TempDir.h"
@@ -15,6 +16,9 @@ struct Result {
     // The last line of standard error, without its line break.
     std::string lastErrorLine() const;
 };
+
+// The program at path with args; its output goes through files in dir.
+Result runProgram(const std::string &path, const testsupport::TempDir &dir, const std::vector<std::string> &args);
 
 // mti with args; its output goes through files in dir.
 Result runMti(const testsupport::TempDir &dir, const std::vector<std::string> &args);

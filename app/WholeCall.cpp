@@ -1,0 +1,91 @@
+#include "app/WholeCall.h"
+
+#include "framework/Format.h"
+
+#include <algorithm>
+#include <map>
+
+namespace wholecall {
+namespace {
+
+// The cheapest of the company's lines that applies at time; nullptr: none.
+const searchrules::TResultLine *lineAt(const std::vector<const searchrules::TResultLine *> &lines, TDateTime time)
+{
+    const searchrules::TResultLine *best = nullptr;
+    for (const searchrules::TResultLine *line : lines)
+        if (searchrules::Applies(line->ZeitAnfang, line->ZeitEnde, time) && (!best || line->Tarif < best->Tarif))
+            best = line;
+    return best;
+}
+
+TOffer price(const std::vector<const searchrules::TResultLine *> &lines, int startMinute, int minutes)
+{
+    TOffer offer;
+    offer.ID = lines.front()->ID;
+    offer.Firma = lines.front()->Firma;
+    offer.Netzvorwahl = lines.front()->Netzvorwahl;
+    for (int i = 0; i < minutes; ++i) {
+        const int minute = (startMinute + i) % 1440;
+        const searchrules::TResultLine *line = lineAt(lines, searchrules::TimeOfMinute(minute));
+        if (!line) {
+            offer.Complete = false;
+            offer.GapMinute = minute;
+            offer.Windows.clear();
+            return offer;
+        }
+        offer.Total.value += line->Tarif.value;
+        auto used = std::find_if(offer.Windows.begin(), offer.Windows.end(), [&](const TWindowUse &w) {
+            return w.ZeitAnfang == line->ZeitAnfang && w.ZeitEnde == line->ZeitEnde;
+        });
+        if (used == offer.Windows.end())
+            offer.Windows.push_back({line->ZeitAnfang, line->ZeitEnde, 1});
+        else
+            ++used->Minutes;
+    }
+    return offer;
+}
+
+} // namespace
+
+std::string TOffer::WindowsText() const
+{
+    if (Windows.size() < 2)
+        return {};
+    std::string text;
+    for (const TWindowUse &w : Windows) {
+        if (!text.empty())
+            text += ", ";
+        // An en dash and a multiplication sign, in Windows-1252.
+        text += searchrules::TimeText(w.ZeitAnfang) + "\x96" + searchrules::TimeText(w.ZeitEnde) + " \xD7 " + std::to_string(w.Minutes);
+    }
+    return text;
+}
+
+std::string TOffer::GapText() const
+{
+    if (Complete)
+        return {};
+    return "L\xFC" "cke um " + searchrules::TimeText(searchrules::TimeOfMinute(GapMinute));
+}
+
+std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes)
+{
+    std::map<int, std::vector<const searchrules::TResultLine *>> byCompany;
+    for (const searchrules::TResultLine &line : lines)
+        byCompany[line.ID].push_back(&line);
+    std::vector<TOffer> offers;
+    for (const auto &[id, companyLines] : byCompany)
+        offers.push_back(price(companyLines, startMinute, minutes));
+    std::sort(offers.begin(), offers.end(), [](const TOffer &a, const TOffer &b) {
+        if (a.Complete != b.Complete)
+            return a.Complete;
+        if (a.Complete && a.Total != b.Total)
+            return a.Total < b.Total;
+        if (a.Firma != b.Firma)
+            return a.Firma < b.Firma;
+        return a.ID < b.ID;
+    });
+    return offers;
+}
+
+} // namespace wholecall

@@ -1,0 +1,168 @@
+// tarif as a black box: the real executable on table files made by mti from
+// CSV text with the shipped schemas, and on the shipped sample data.
+#include "tests/mti/RunMti.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kData = std::string(QUORVEL_SOURCE_DIR) + "/data/";
+
+// A table file name in dir made from a shipped schema and the CSV text.
+std::string table(const testsupport::TempDir &dir, const std::string &name, const std::string &schema,
+                  const std::string &csv)
+{
+    const std::string file = dir.file(name + ".mti");
+    testsupport::writeFile(dir.file(name + ".csv"), csv);
+    mtitest::runOk(dir, {"create", file, kData + schema});
+    mtitest::runOk(dir, {"import", file, dir.file(name + ".csv")});
+    return file;
+}
+
+class TarifCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        companies = table(dir, "Telefon", "Telefon.schema",
+                          "ID,Firma,Strasse,PLZ,Stadt,Netzvorwahl,Text\n"
+                          "1,Alpha,,,,01011,\n"
+                          "2,\"Brücke, Süd\",,,,01022,\n"
+                          "3,O'Neil Tel,,,,01033,\n");
+        tariffs = table(dir, "tarife", "tarife.schema",
+                        "ZeitAnfang,ZeitEnde,Tarifzone,Tarif,Tag,ID\n"
+                        "00:00,08:00,City,0.05,WT,1\n"
+                        "08:00,18:00,City,0.125,WT,1\n"
+                        "18:00,24:00,City,0.07,WT,1\n"
+                        "00:00,24:00,City,0.09,WT,2\n"
+                        "08:00,18:00,City,0.02,WT,3\n"
+                        "00:00,24:00,O'Neil,0.3,WE,3\n"
+                        "00:00,24:00,O,0.1,WE,1\n");
+    }
+
+    mtitest::Result tarif(std::vector<std::string> args)
+    {
+        return mtitest::runProgram(TARIF_PATH, dir, args);
+    }
+
+    mtitest::Result search(const std::string &time, const std::string &zone, const std::string &day,
+                           std::vector<std::string> more = {})
+    {
+        std::vector<std::string> args = {"search", tariffs, companies, "--time", time, "--zone", zone, "--day", day};
+        args.insert(args.end(), more.begin(), more.end());
+        return tarif(args);
+    }
+
+    testsupport::TempDir dir;
+    std::string companies, tariffs;
+};
+
+TEST_F(TarifCli, SearchListsTheLinesOfTheTimeCheapestFirstAsCsv)
+{
+    auto r = search("08:00", "City", "WT");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Tarif,Netzvorwahl,Firma,ZeitAnfang,ZeitEnde,Tarifzone,Tag\r\n"
+                     "0.0200,01033,O'Neil Tel,08:00,18:00,City,WT\r\n"
+                     "0.0900,01022,\"Brücke, Süd\",00:00,24:00,City,WT\r\n"
+                     "0.1250,01011,Alpha,08:00,18:00,City,WT\r\n");
+    // The end minute is not in the window; 23:59 is in one that ends at 24:00.
+    r = search("23:59", "City", "WT");
+    EXPECT_EQ(r.out, "Tarif,Netzvorwahl,Firma,ZeitAnfang,ZeitEnde,Tarifzone,Tag\r\n"
+                     "0.0700,01011,Alpha,18:00,24:00,City,WT\r\n"
+                     "0.0900,01022,\"Brücke, Süd\",00:00,24:00,City,WT\r\n");
+    r = search("12:00", "Fern", "WT");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Tarif,Netzvorwahl,Firma,ZeitAnfang,ZeitEnde,Tarifzone,Tag\r\n") << "nothing found";
+}
+
+TEST_F(TarifCli, AQuoteInAZoneFindsExactlyItsOwnLines)
+{
+    EXPECT_EQ(search("12:00", "O'Neil", "WE").out,
+              "Tarif,Netzvorwahl,Firma,ZeitAnfang,ZeitEnde,Tarifzone,Tag\r\n"
+              "0.3000,01033,O'Neil Tel,00:00,24:00,O'Neil,WE\r\n");
+    EXPECT_EQ(search("12:00", "O' OR Tag = 'WE", "WE").out,
+              "Tarif,Netzvorwahl,Firma,ZeitAnfang,ZeitEnde,Tarifzone,Tag\r\n");
+}
+
+TEST_F(TarifCli, MinutesGiveTheWholeCallsTotalsCheapestFirstAndGapsLast)
+{
+    // 17:55 for 12 minutes: Alpha 5 x 0.125 + 7 x 0.07 = 1.115, Brücke 12 x
+    // 0.09 = 1.08, O'Neil has nothing from 18:00.
+    auto r = search("17:55", "City", "WT", {"--minutes", "12"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                     "\"Brücke, Süd\",01022,1.0800,\"\"\r\n"
+                     "Alpha,01011,1.1150,\"08:00–18:00 × 5, 18:00–24:00 × 7\"\r\n"
+                     "O'Neil Tel,01033,,Lücke um 18:00\r\n");
+}
+
+TEST_F(TarifCli, ACommandLineItDoesNotUnderstandEndsWithExitCode2)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no command given"},
+        {{"find"}, "unknown command 'find'"},
+        {{"search", "a", "b", "--zone", "City", "--day", "WT"}, "needs --time, --zone and --day"},
+        {{"search", "a", "b", "--time", "24:00", "--zone", "City", "--day", "WT"}, "--time needs a time of day"},
+        {{"search", "a", "b", "--time", "8:30", "--zone", "City", "--day", "WT"}, "--time needs a time of day"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "0"}, "--minutes needs"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "5x"}, "--minutes needs"},
+        {{"search", "a", "b", "--time", "08:00", "--time", "09:00", "--zone", "C", "--day", "WT"}, "given twice"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--fast"}, "unexpected '--fast'"},
+        {{"check", "a"}, "tarif check takes 2 arguments"},
+        {{"check", "a", "b", "--locale", "fr_FR"}, "unknown locale 'fr_FR'"},
+    };
+    for (const auto &[args, message] : cases) {
+        auto r = tarif(args);
+        EXPECT_EQ(r.exitCode, 2) << args.size();
+        EXPECT_NE(r.err.find("tarif: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(TarifCli, AFileThatCannotBeReadEndsWithExitCode1AndItsMessageLast)
+{
+    auto r = tarif({"search", dir.file("fehlt.mti"), companies, "--time", "08:00", "--zone", "City", "--day", "WT"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.lastErrorLine().find("fehlt.mti"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    r = tarif({"check", tariffs, dir.file("fehlt.mti")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.lastErrorLine().find("fehlt.mti"), std::string::npos) << r.err;
+}
+
+TEST_F(TarifCli, CheckWritesOneLinePerFindingAndExits1)
+{
+    // Alpha covers City WT; Brücke too; O'Neil has only the working day, and
+    // O'Neil's and Alpha's WE zones cover the whole day.
+    auto r = tarif({"check", tariffs, companies, "--locale", "de_DE"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "O'Neil Tel (ID 3), City, WT: Lücke von 00:00 bis 08:00\n"
+                     "O'Neil Tel (ID 3), City, WT: Lücke von 18:00 bis 24:00\n");
+}
+
+TEST_F(TarifCli, CheckWritesPricesInTheChosenLocale)
+{
+    const std::string bad = table(dir, "schlecht", "tarife.schema",
+                                  "ZeitAnfang,ZeitEnde,Tarifzone,Tarif,Tag,ID\n"
+                                  "00:00,24:00,City,0,WT,1\n"
+                                  "00:00,24:00,City,0.1,WT,7\n");
+    auto r = tarif({"check", bad, companies, "--locale", "en_US"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Alpha (ID 1), City, WT: 00:00–24:00: der Tarif 0.0000 DM ist nicht positiv\n"
+                     "ID 7, City, WT: 00:00–24:00: die ID 7 nennt keine Gesellschaft\n");
+    r = tarif({"check", bad, companies, "--locale", "de_DE"});
+    EXPECT_NE(r.out.find("der Tarif 0,0000 DM ist nicht positiv"), std::string::npos) << r.out;
+}
+
+TEST(TarifSampleData, TheShippedFilesPassTheCheck)
+{
+    testsupport::TempDir dir;
+    const std::string companies = table(dir, "Telefon", "Telefon.schema", testsupport::readFile(kData + "Telefon.csv"));
+    const std::string tariffs = table(dir, "tarife", "tarife.schema", testsupport::readFile(kData + "tarife.csv"));
+    auto r = mtitest::runProgram(TARIF_PATH, dir, {"check", tariffs, companies});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+} // namespace
