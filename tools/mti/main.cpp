@@ -5,6 +5,7 @@
 #include "tools/mti/Commands.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/Locale.h"
+#include "tools/mti/Options.h"
 
 #include <algorithm>
 #include <iostream>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using mti::takeOption;
 
 const char kUsage[] =
     "usage: mti create FILE SCHEMA     a new, empty table file from a schema\n"
@@ -65,27 +68,6 @@ std::string takeLocale(std::vector<std::string> &args)
     return name;
 }
 
-// Takes "NAME VALUE" or "NAME=VALUE" at args[i] into value, moving i onto the
-// last argument used; false when args[i] is another option.  An option given
-// twice or without its value is a usage error.
-bool takeOption(const std::vector<std::string> &args, size_t &i, const std::string &name,
-                std::optional<std::string> &value)
-{
-    std::string found;
-    if (args[i] == name) {
-        if (i + 1 >= args.size())
-            throw mti::UsageError(name + " needs a value");
-        found = args[++i];
-    } else if (args[i].rfind(name + "=", 0) == 0) {
-        found = args[i].substr(name.size() + 1);
-    } else {
-        return false;
-    }
-    if (value)
-        throw mti::UsageError(name + " given twice");
-    value = found;
-    return true;
-}
 
 // The parts of text between the separators.
 std::vector<std::string> split(const std::string &text, char separator)

@@ -10,6 +10,7 @@
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/Locale.h"
+#include "tools/mti/Options.h"
 #include "tools/tarif/Tables.h"
 
 #include <iostream>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using mti::takeOption;
 
 const char kUsage[] =
     "usage: tarif search TARIFFS COMPANIES --time HH:MM --zone ZONE --day DAY [--minutes N]\n"
@@ -30,26 +33,6 @@ const char kUsage[] =
     "options: --locale NAME            number and date settings (de_DE, en_US) in place\n"
     "                                  of the user's locale\n";
 
-// Takes "NAME VALUE" or "NAME=VALUE" at args[i] into value, moving i onto the
-// last argument used; false when args[i] is another option.
-bool takeOption(const std::vector<std::string> &args, size_t &i, const std::string &name,
-                std::optional<std::string> &value)
-{
-    std::string found;
-    if (args[i] == name) {
-        if (i + 1 >= args.size())
-            throw mti::UsageError(name + " needs a value");
-        found = args[++i];
-    } else if (args[i].rfind(name + "=", 0) == 0) {
-        found = args[i].substr(name.size() + 1);
-    } else {
-        return false;
-    }
-    if (value)
-        throw mti::UsageError(name + " given twice");
-    value = found;
-    return true;
-}
 
 // Takes --locale NAME out of args, wherever it stands.
 std::string takeLocale(std::vector<std::string> &args)
