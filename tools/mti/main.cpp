@@ -4,8 +4,7 @@
 // standard error, 2 for a command line it does not understand.
 #include "tools/mti/Commands.h"
 #include "tools/mti/Error.h"
-#include "tools/mti/Locale.h"
-#include "tools/mti/Options.h"
+#include "tools/mti/CommandLine.h"
 
 #include <algorithm>
 #include <iostream>
@@ -41,32 +40,6 @@ void expectArguments(const std::vector<std::string> &args, size_t count)
                               (count == 2 ? " argument" : " arguments"));
 }
 
-// Takes --locale NAME (or --locale=NAME) out of args, wherever it stands.
-std::string takeLocale(std::vector<std::string> &args)
-{
-    std::string name;
-    bool seen = false;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (args[i] == "--locale") {
-            if (i + 1 >= args.size())
-                throw mti::UsageError("--locale needs a name");
-            value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        } else if (args[i].rfind("--locale=", 0) == 0) {
-            value = args[i].substr(9);
-            args.erase(args.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-            continue;
-        }
-        if (seen || value.empty())
-            throw mti::UsageError(seen ? "--locale given twice" : "--locale needs a name");
-        seen = true;
-        name = value;
-    }
-    return name;
-}
 
 
 // The parts of text between the separators.
@@ -188,9 +161,6 @@ void deleteCommand(const std::vector<std::string> &args)
 
 void run(std::vector<std::string> args)
 {
-    mti::useLocale(takeLocale(args));
-    if (args.empty())
-        throw mti::UsageError("no command given");
     const std::string &command = args[0];
     if (command == "create") {
         expectArguments(args, 3);
@@ -217,28 +187,8 @@ void run(std::vector<std::string> args)
 
 int main(int argc, char **argv)
 {
-    std::ios::sync_with_stdio(false);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    try {
+    return mti::runTool("mti", kUsage, argc, argv, [](const std::vector<std::string> &args) {
         run(args);
-        std::cout.flush();
-        if (!std::cout)
-            throw mti::Error("cannot write to standard output");
         return 0;
-    } catch (const mti::UsageError &e) {
-        std::cerr << "mti: " << e.what() << '\n' << kUsage;
-        return 2;
-    } catch (const mti::Error &e) {
-        if (!e.detail().empty() && e.detail() != e.what())
-            std::cerr << e.detail() << '\n';
-        std::cerr << e.what() << '\n';
-        return 1;
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
-        return 1;
-    }
+    });
 }

@@ -9,8 +9,7 @@
 #include "text/Cp1252.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
-#include "tools/mti/Locale.h"
-#include "tools/mti/Options.h"
+#include "tools/mti/CommandLine.h"
 #include "tools/tarif/Tables.h"
 
 #include <iostream>
@@ -34,23 +33,6 @@ const char kUsage[] =
     "                                  of the user's locale\n";
 
 
-// Takes --locale NAME out of args, wherever it stands.
-std::string takeLocale(std::vector<std::string> &args)
-{
-    std::optional<std::string> name;
-    for (size_t i = 0; i < args.size();) {
-        size_t at = i;
-        if (takeOption(args, i, "--locale", name)) {
-            args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(i) + 1);
-            if (name->empty())
-                throw mti::UsageError("--locale needs a name");
-            i = at;
-        } else {
-            ++i;
-        }
-    }
-    return name.value_or("");
-}
 
 // "HH:MM", 00:00 to 23:59, as the minute of the day.
 int readTime(const std::string &text)
@@ -135,9 +117,6 @@ bool checkCommand(const std::vector<std::string> &args)
 // The exit code.
 int run(std::vector<std::string> args)
 {
-    mti::useLocale(takeLocale(args));
-    if (args.empty())
-        throw mti::UsageError("no command given");
     if (args[0] == "search") {
         searchCommand(args);
         return 0;
@@ -149,30 +128,4 @@ int run(std::vector<std::string> args)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    std::ios::sync_with_stdio(false);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    try {
-        const int code = run(args);
-        std::cout.flush();
-        if (!std::cout)
-            throw mti::Error("cannot write to standard output");
-        return code;
-    } catch (const mti::UsageError &e) {
-        std::cerr << "tarif: " << e.what() << '\n' << kUsage;
-        return 2;
-    } catch (const mti::Error &e) {
-        if (!e.detail().empty() && e.detail() != e.what())
-            std::cerr << e.detail() << '\n';
-        std::cerr << e.what() << '\n';
-        return 1;
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
-        return 1;
-    }
-}
+int main(int argc, char **argv) { return mti::runTool("tarif", kUsage, argc, argv, run); }
