@@ -12,6 +12,9 @@
 
 namespace wholecall {
 
+// The longest call priced, in minutes: ten hours.
+inline constexpr int kLongestCall = 600;
+
 // A tariff window and the minutes of the call priced in it.
 struct TWindowUse {
     TDateTime ZeitAnfang = 0;
