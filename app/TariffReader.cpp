@@ -14,12 +14,6 @@ TDidoZazuz *newTable(TComponent *owner, const std::string &name, const std::stri
     return table;
 }
 
-void openIfClosed(TDidoZazuz &table)
-{
-    if (!table.Active())
-        table.Open();
-}
-
 } // namespace
 
 TTariffReader::TTariffReader(TComponent *owner, const std::string &tariffFile, const std::string &companyFile)
@@ -43,7 +37,7 @@ TTariffReader::~TTariffReader()
 // here as in the search's result.
 std::map<int, TCompany> TTariffReader::Companies()
 {
-    openIfClosed(*FCompanies);
+    FCompanies->Open();
     std::map<int, TCompany> companies;
     TField &id = FCompanies->FieldByName("ID");
     TField &firma = FCompanies->FieldByName("Firma");
@@ -51,6 +45,7 @@ std::map<int, TCompany> TTariffReader::Companies()
     for (FCompanies->First(); !FCompanies->Eof(); FCompanies->Next())
         companies[id.AsInteger()] = {firma.AsString().substr(0, kFirmaSize),
                                      netzvorwahl.AsString().substr(0, kNetzvorwahlSize)};
+    FCompanies->Close();
     return companies;
 }
 
@@ -100,6 +95,7 @@ std::vector<TResultLine> TTariffReader::read(const std::map<int, TCompany> &comp
         line.Tag = tag.AsString();
         lines.push_back(std::move(line));
     }
+    FTariffs->Close();
     return lines;
 }
 

@@ -29,7 +29,8 @@ struct TCompany {
 class TTariffReader : public TComponent {
 public:
     // Closed tables named after tariffFile and companyFile (engine names, as
-    // the data module gives them); each call opens what it needs.
+    // the data module gives them); each call opens what it needs and closes
+    // it again, so nothing is held open between calls.
     TTariffReader(TComponent *owner, const std::string &tariffFile, const std::string &companyFile);
     ~TTariffReader() override;
 
