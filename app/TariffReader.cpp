@@ -2,6 +2,8 @@
 
 #include "dataset/DidoZazuz.h"
 
+#include <algorithm>
+
 namespace searchrules {
 namespace {
 
@@ -49,16 +51,31 @@ std::map<int, TCompany> TTariffReader::Companies()
     return companies;
 }
 
+// The search walks the price index and tests each line it meets; to take
+// every line of a zone and day, reading the file in its own order and sorting
+// the lines that match by price is far cheaper than looking each line up from
+// the index.  A stable sort keeps equal prices in file order, as the index
+// does.
 std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std::string &day,
                                               std::optional<TDateTime> time)
 {
     const std::map<int, TCompany> companies = Companies();
+    FTariffs->Close();
+    FTariffs->SetFilter(FilterText(zone, day));
     FTariffs->SetFiltered(true);
-    Open(*FTariffs, zone, day);
-    std::vector<TResultLine> lines = read(companies);
-    if (time)
-        std::erase_if(lines, [&](const TResultLine &line) { return !Applies(line.ZeitAnfang, line.ZeitEnde, *time); });
-    return lines;
+    FTariffs->Open();
+    std::vector<TResultLine> lines = read(companies, time);
+    // Sorted as numbers, then moved into place once: the lines themselves
+    // are large.
+    std::vector<std::pair<int64_t, size_t>> order(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        order[i] = {lines[i].Tarif.value, i};
+    std::sort(order.begin(), order.end());
+    std::vector<TResultLine> sorted;
+    sorted.reserve(lines.size());
+    for (const auto &[price, i] : order)
+        sorted.push_back(std::move(lines[i]));
+    return sorted;
 }
 
 std::vector<TResultLine> TTariffReader::AllLines()
@@ -69,10 +86,11 @@ std::vector<TResultLine> TTariffReader::AllLines()
     FTariffs->SetFilter("");
     FTariffs->Open();
     FTariffs->SetIndexName("");
-    return read(companies);
+    return read(companies, std::nullopt);
 }
 
-std::vector<TResultLine> TTariffReader::read(const std::map<int, TCompany> &companies)
+std::vector<TResultLine> TTariffReader::read(const std::map<int, TCompany> &companies,
+                                             std::optional<TDateTime> time)
 {
     TField &tarif = FTariffs->FieldByName("Tarif");
     TField &id = FTariffs->FieldByName("ID");
@@ -83,14 +101,16 @@ std::vector<TResultLine> TTariffReader::read(const std::map<int, TCompany> &comp
     std::vector<TResultLine> lines;
     for (FTariffs->First(); !FTariffs->Eof(); FTariffs->Next()) {
         TResultLine line;
+        line.ZeitAnfang = anfang.AsDateTime();
+        line.ZeitEnde = ende.AsDateTime();
+        if (time && !Applies(line.ZeitAnfang, line.ZeitEnde, *time))
+            continue;
         line.Tarif = tarif.AsCurrency();
         line.ID = id.AsInteger();
         if (auto company = companies.find(line.ID); company != companies.end()) {
             line.Firma = company->second.Firma;
             line.Netzvorwahl = company->second.Netzvorwahl;
         }
-        line.ZeitAnfang = anfang.AsDateTime();
-        line.ZeitEnde = ende.AsDateTime();
         line.Tarifzone = zone.AsString();
         line.Tag = tag.AsString();
         lines.push_back(std::move(line));

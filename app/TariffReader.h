@@ -53,7 +53,9 @@ private:
     TDidoZazuz *FTariffs = nullptr;
     TDidoZazuz *FCompanies = nullptr;
 
-    std::vector<TResultLine> read(const std::map<int, TCompany> &companies);
+    // The lines of the open tariff table from first to last (those that
+    // apply at time, when given), with their companies' texts; closes it.
+    std::vector<TResultLine> read(const std::map<int, TCompany> &companies, std::optional<TDateTime> time);
 };
 
 } // namespace searchrules

@@ -13,6 +13,7 @@
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when something could not run, or when the
 // window's search and raw SQLite's found different lines.
+#include "bench/CallCost.h"
 #include "bench/Figures.h"
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
@@ -50,6 +51,8 @@ constexpr double kSwitchMs = 30.0;
 constexpr double kMemoryGrowthMb = 32.0;
 constexpr double kStartupRatio = 1.5;
 constexpr double kCascadeMs = 1000.0;
+constexpr double kCallCostMs = 200.0;
+constexpr int kCallMinutes = 60;
 
 void usage()
 {
@@ -133,6 +136,11 @@ int run(int argc, char **argv)
     std::printf("cascade: %zu companies deleted with their lines through the navigator (%.1f s)\n", cascade.size(),
                 seconds(start));
 
+    start = std::chrono::steady_clock::now();
+    const bench::CallCostTimes callCost = bench::measureCallCost(folder, kCallMinutes, repetitions);
+    std::printf("call cost: a %d-minute call priced at %zu companies from %zu lines of one zone and day (%.1f s)\n",
+                kCallMinutes, callCost.offers, callCost.lines, seconds(start));
+
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
     const double searchRatio = searchMs / rawMs;
@@ -160,12 +168,19 @@ int run(int argc, char **argv)
     std::printf("  %-21s window %9.2f ms  target <= %.0f ms  %s\n", "gui_cascade_500_ms", cascadeMs, kCascadeMs,
                 verdict(cascadeMs <= kCascadeMs));
 
+    const double callCostMs = medianMs(callCost.callSeconds);
+    std::printf("  %-21s reader and pricing %7.2f ms  target <= %.0f ms  %s\n", "call_cost_ms", callCostMs, kCallCostMs,
+                verdict(callCostMs <= kCallCostMs));
+    std::printf("  %-21s   (of it reading %.2f ms; raw SQLite's query of the same lines %.2f ms)\n", "",
+                medianMs(callCost.readSeconds), medianMs(callCost.rawSeconds));
+
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
     std::printf("mem search_memory_growth %.1f\n", growthMb);
     std::printf("ratio startup %.2f\n", startupRatio);
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
+    std::printf("ms call_cost_ms %.1f\n", callCostMs);
     return 0;
 }
 
