@@ -1,5 +1,7 @@
 #include "app/DayChart.h"
 
+#include "framework/Format.h"
+
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -124,6 +126,23 @@ std::vector<TStretch> Stretches(const std::vector<searchrules::TResultLine> &lin
         stretches.push_back(std::move(s));
     }
     return stretches;
+}
+
+std::string MinuteText(int minute)
+{
+    return minute >= kMinutesOfDay ? "24:00" : searchrules::TimeText(searchrules::TimeOfMinute(minute));
+}
+
+std::string CompanyText(const TStretch &stretch)
+{
+    return stretch.Firma.empty() ? "ID " + std::to_string(stretch.ID) : stretch.Firma;
+}
+
+std::string StretchText(const TStretch &stretch)
+{
+    // An en dash, in Windows-1252.
+    return MinuteText(stretch.First) + "\x96" + MinuteText(stretch.End) + ", " + CompanyText(stretch) + ", " +
+           FormatCurr("0.0000", stretch.Tarif) + " DM";
 }
 
 } // namespace daychart

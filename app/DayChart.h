@@ -40,4 +40,16 @@ TMinuteRange MinutesOf(TDateTime start, TDateTime end);
 // equal prices the one searchrules::CheaperFirst names first.
 std::vector<TStretch> Stretches(const std::vector<searchrules::TResultLine> &lines);
 
+// A minute of the day (0 to 1440) as "hh:mm"; 1440, the day's end, reads
+// "24:00".
+std::string MinuteText(int minute);
+
+// What the chart tells of a covered stretch: "hh:mm–hh:mm, Firma, 0,0000 DM"
+// with the price in the format settings' number format (Windows-1252).  A
+// company without a name is named by its ID.
+std::string StretchText(const TStretch &stretch);
+
+// The name a company's stretches go under: its name, or "ID n" without one.
+std::string CompanyText(const TStretch &stretch);
+
 } // namespace daychart

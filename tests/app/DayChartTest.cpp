@@ -4,7 +4,9 @@
 #include "app/DayChart.h"
 
 #include "app/WholeCall.h"
+#include "framework/FormatSettings.h"
 #include "tests/app/Fixture.h"
+#include "tests/support/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +49,7 @@ std::vector<std::string> shown(const std::vector<TStretch> &stretches)
 {
     std::vector<std::string> out;
     for (const TStretch &s : stretches) {
-        std::string text = searchrules::TimeText(searchrules::TimeOfMinute(s.First)) + "-" +
-                           (s.End == daychart::kMinutesOfDay ? std::string("24:00")
-                                                             : searchrules::TimeText(searchrules::TimeOfMinute(s.End)));
+        std::string text = daychart::MinuteText(s.First) + "-" + daychart::MinuteText(s.End);
         text += s.Covered ? " " + s.Firma + " " + std::to_string(s.Tarif.value) : " -";
         out.push_back(text);
     }
@@ -71,6 +71,22 @@ TEST(DayChart, StretchesOfTheHandWorkedDay)
 
     std::vector<searchrules::TResultLine> reversed(kLines.rbegin(), kLines.rend());
     EXPECT_EQ(shown(daychart::Stretches(reversed)), expected) << "the lines' order does not matter";
+}
+
+TEST(DayChart, AStretchIsToldWithItsTimesCompanyAndPriceInTheLocalesFormat)
+{
+    const std::vector<TStretch> stretches = daychart::Stretches(kLines);
+    FormatSettings = TFormatSettings::German();
+    EXPECT_EQ(testsupport::u(daychart::StretchText(stretches[1])), "09:00–12:00, Beta, 0,0800 DM");
+    EXPECT_EQ(testsupport::u(daychart::StretchText(stretches.back())), "16:00–24:00, Delta, 0,0400 DM");
+    FormatSettings = TFormatSettings::English();
+    EXPECT_EQ(testsupport::u(daychart::StretchText(stretches[0])), "00:00–09:00, Alpha, 0.0500 DM");
+    FormatSettings = TFormatSettings::German();
+
+    TStretch unnamed = stretches[0];
+    unnamed.Firma.clear();
+    unnamed.ID = 17;
+    EXPECT_EQ(daychart::CompanyText(unnamed), "ID 17") << "a line whose ID names no company";
 }
 
 TEST(DayChart, NoLinesIsOneGapOverTheDay)
