@@ -69,9 +69,9 @@ double hours(int minute) { return minute / 60.0; }
 
 } // namespace
 
-TDlgTagesverlauf::TDlgTagesverlauf(QWidget *owner, const std::vector<std::string> &zones, const std::string &zone,
-                                   const std::vector<std::string> &days, const std::string &day,
-                                   TLineReader readLines)
+TDlgTagesverlauf::TDlgTagesverlauf(QWidget *owner, TLineReader readLines, const std::vector<std::string> &zones,
+                                   const std::string &zone, const std::vector<std::string> &days,
+                                   const std::string &day)
     : QDialog(owner), FReadLines(std::move(readLines))
 {
     setObjectName("DlgTagesverlauf");

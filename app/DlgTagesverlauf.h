@@ -30,12 +30,12 @@ public:
     using TSaveFileName = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
                                                 const QString &filter)>;
 
-    // zones and days: the main window's history lists; zone and day: its
-    // current choices (added to the list when it lacks them).  readLines is
-    // asked for the lines whenever the zone or day changes; an error it
-    // raises is shown and leaves the chart empty.
-    TDlgTagesverlauf(QWidget *owner, const std::vector<std::string> &zones, const std::string &zone,
-                     const std::vector<std::string> &days, const std::string &day, TLineReader readLines);
+    // readLines is asked for the lines whenever the zone or day changes; an
+    // error it raises is shown and leaves the chart empty.  zones and days:
+    // the main window's history lists; zone and day: its current choices
+    // (added to the list when it lacks them).
+    TDlgTagesverlauf(QWidget *owner, TLineReader readLines, const std::vector<std::string> &zones,
+                     const std::string &zone, const std::vector<std::string> &days, const std::string &day);
 
     // QFileDialog's by default; tests replace it.
     TSaveFileName GetSaveFileName;

@@ -13,7 +13,10 @@
 #include <optional>
 
 #include "app/DMT.h"
+#include "app/DlgGespraechskosten.h"
 #include "app/DlgInfo.h"
+#include "app/DlgTagesverlauf.h"
+#include "app/DlgTarifePruefen.h"
 #include "app/SearchRules.h"
 #include "framework/Format.h"
 #include "framework/ui/DBEdit.h"
@@ -253,6 +256,14 @@ void TFRVexal::buildMenu()
     Suchen1 = item(datei, "Suchen1", "Suchen", {}, [this] { Suchen1Click(); });
     datei->addSeparator()->setObjectName("N3");
     Ende1 = item(datei, "Ende1", "&Ende", {}, [this] { Ende1Click(); });
+
+    // The additions, beside what the search shows.
+    QMenu *extras = menuBar()->addMenu("E&xtras");
+    extras->setObjectName("Extras1");
+    Gesprchskosten1 = item(extras, "Gesprchskosten1", "Gesprächskosten…", {}, [this] { Gesprchskosten1Click(); });
+    Tagesverlauf1 = item(extras, "Tagesverlauf1", "Tagesverlauf…", {}, [this] { Tagesverlauf1Click(); });
+    extras->addSeparator()->setObjectName("N5");
+    Tarifeprfen1 = item(extras, "Tarifeprfen1", "Tarife prüfen…", {}, [this] { Tarifeprfen1Click(); });
 
     QMenu *hilfe = menuBar()->addMenu("&Hilfe");
     Liesdastxt1 = item(hilfe, "Liesdastxt1", "Liesdas.txt", {}, [this] { Liesdastxt1Click(); });
@@ -515,3 +526,62 @@ void TFRVexal::Info1Click()
 }
 
 void TFRVexal::Ende1Click() { close(); }
+
+searchrules::TTariffReader &TFRVexal::tariffReader()
+{
+    if (!FTariffReader)
+        FTariffReader = std::make_unique<searchrules::TTariffReader>(nullptr, DMT->MTbSuchErg->TableName(),
+                                                                      DMT->MTbGesellschaft->TableName());
+    return *FTariffReader;
+}
+
+std::vector<searchrules::TResultLine> TFRVexal::ZoneDayLines(const std::string &zone, const std::string &day)
+{
+    return tariffReader().Lines(zone, day);
+}
+
+TFRVexal::TSearchChoice TFRVexal::searchChoice() const
+{
+    TSearchChoice choice;
+    choice.zone = HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0
+                      ? fromQString(HCBTarifzonen->itemText(0))
+                      : HCBTarifzonen->Text();
+    choice.day = HCBTag->Text();
+    if (HCBTag->currentIndex() == -1) {
+        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", Now()));
+        if (day < HCBTag->count())
+            choice.day = fromQString(HCBTag->itemText(day));
+    }
+    TDateTime time = 0;
+    searchrules::TryTimeOfDay(searchrules::StartTimeText(MEdZeit->Text(), Now()), time);
+    choice.minute = static_cast<int>(std::lround(time * 1440)) % 1440;
+    return choice;
+}
+
+void TFRVexal::Gesprchskosten1Click()
+{
+    const TSearchChoice choice = searchChoice();
+    TDlgGespraechskosten dialog(
+        this, [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); },
+        HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day, choice.minute);
+    dialog.exec();
+}
+
+void TFRVexal::Tagesverlauf1Click()
+{
+    const TSearchChoice choice = searchChoice();
+    TDlgTagesverlauf dialog(
+        this, [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); },
+        HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
+    dialog.exec();
+}
+
+void TFRVexal::Tarifeprfen1Click()
+{
+    searchrules::TTariffReader &reader = tariffReader();
+    std::map<int, std::string> names;
+    for (const auto &[id, company] : reader.Companies())
+        names[id] = company.Firma;
+    TDlgTarifePruefen dialog(this, tariffcheck::Check(reader.AllLines(), names));
+    dialog.exec();
+}

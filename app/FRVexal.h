@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/MainWindowParts.h"
+#include "app/TariffReader.h"
 
 class QAction;
 class QFrame;
@@ -58,6 +59,9 @@ public:
     QAction *Speichern1 = nullptr, *Abbrechen1 = nullptr;
     QAction *Tarife = nullptr, *Suchen1 = nullptr, *Ende1 = nullptr;
     QAction *Liesdastxt1 = nullptr, *Info1 = nullptr;
+    // ---- The additions' menu Extras1 ----
+    QAction *Gesprchskosten1 = nullptr, *Tarifeprfen1 = nullptr;
+    QAction *Tagesverlauf1 = nullptr;
 
     // ---- Panels and their controls ----
     QFrame *PnlSpeedbar = nullptr, *PnlDB = nullptr, *PnlSuchErg = nullptr, *PnlTarife = nullptr;
@@ -92,6 +96,13 @@ public:
     void Liesdastxt1Click();
     void Info1Click();
     void Ende1Click();
+    void Gesprchskosten1Click();
+    void Tarifeprfen1Click();
+    void Tagesverlauf1Click();
+
+    // Every tariff line of zone and day, cheapest first, whatever its time,
+    // read past the window's own tables (the additions' source of lines).
+    std::vector<searchrules::TResultLine> ZoneDayLines(const std::string &zone, const std::string &day);
 
     // ---- What the data module's rules reach ----
     void SetSaveCancelEnabled(bool enabled) override;
@@ -109,6 +120,8 @@ protected:
 
 private:
     std::string FSettingsFolder;
+    // Made on first use, on the data module's file names.
+    std::unique_ptr<searchrules::TTariffReader> FTariffReader;
 
     void buildMenu();
     void buildSpeedbar();
@@ -118,6 +131,14 @@ private:
     void wireTables();
     void saveHistories();
     THistComboBox *historyBox(THistoryBox box) const;
+    searchrules::TTariffReader &tariffReader();
+    // The zone, the day and the minute the additions start on: what a search
+    // would take now, without changing the boxes.
+    struct TSearchChoice {
+        std::string zone, day;
+        int minute = 0;
+    };
+    TSearchChoice searchChoice() const;
 };
 
 // The font rule of the window's creation: below 120 dots per inch, a font of

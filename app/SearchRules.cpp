@@ -105,9 +105,9 @@ TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &
     f.Tarif = newField<TCurrencyField>(owner, table, "Tarif");
     // Always four decimals: prices differ in the third and fourth.
     f.Tarif->SetDisplayFormat("0.0000 DM");
-    f.Netzvorwahl = newCompanyLookup(owner, table, "Netzvorwahl", 6, companies);
+    f.Netzvorwahl = newCompanyLookup(owner, table, "Netzvorwahl", kNetzvorwahlSize, companies);
     f.ID = newField<TIntegerField>(owner, table, "ID");
-    f.Firma = newCompanyLookup(owner, table, "Firma", 50, companies);
+    f.Firma = newCompanyLookup(owner, table, "Firma", kFirmaSize, companies);
     f.ZeitAnfang = newField<TDateTimeField>(owner, table, "ZeitAnfang");
     f.ZeitEnde = newField<TDateTimeField>(owner, table, "ZeitEnde");
     f.Tarifzone = newField<TStringField>(owner, table, "Tarifzone", 12);

@@ -58,12 +58,17 @@ std::string TimeText(TDateTime time);
 // of the search, read when the line is tested.
 bool Accepts(TDataSet &line, TDateTime time);
 
+// How many characters of the company's dial prefix and name a result line
+// shows (the company file holds more).
+inline constexpr int kNetzvorwahlSize = 6;
+inline constexpr int kFirmaSize = 50;
+
 // The stored fields of a search table, in their order.
 struct TSearchFields {
     TCurrencyField *Tarif = nullptr;
-    TStringField *Netzvorwahl = nullptr; // lookup, 6 characters
+    TStringField *Netzvorwahl = nullptr; // lookup, kNetzvorwahlSize characters
     TIntegerField *ID = nullptr;
-    TStringField *Firma = nullptr;       // lookup, 50 characters
+    TStringField *Firma = nullptr;       // lookup, kFirmaSize characters
     TDateTimeField *ZeitAnfang = nullptr;
     TDateTimeField *ZeitEnde = nullptr;
     TStringField *Tarifzone = nullptr;

@@ -68,6 +68,13 @@ std::string TOffer::GapText() const
     return "L\xFC" "cke um " + searchrules::TimeText(searchrules::TimeOfMinute(GapMinute));
 }
 
+std::vector<std::string> Columns(const TOffer &offer)
+{
+    if (!offer.Complete)
+        return {offer.Firma, offer.Netzvorwahl, "", offer.GapText()};
+    return {offer.Firma, offer.Netzvorwahl, FormatCurr("0.0000 DM", offer.Total), offer.WindowsText()};
+}
+
 std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes)
 {
     std::map<int, std::vector<const searchrules::TResultLine *>> byCompany;

@@ -84,8 +84,8 @@ protected:
 
     std::unique_ptr<TDlgTagesverlauf> open(const std::string &zone = "City", const std::string &day = "WT")
     {
-        auto dialog = std::make_unique<TDlgTagesverlauf>(nullptr, std::vector<std::string>{"City", "Fern"}, zone,
-                                                         std::vector<std::string>{"WE", "WT"}, day, reader.get());
+        auto dialog = std::make_unique<TDlgTagesverlauf>(nullptr, reader.get(), std::vector<std::string>{"City", "Fern"},
+                                                         zone, std::vector<std::string>{"WE", "WT"}, day);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;

@@ -3,6 +3,9 @@
 // the company commands, the find dialog, the read-me command, the font rule,
 // the start with missing files, and what assistive tools read.
 #include "app/DMT.h"
+#include "app/DlgGespraechskosten.h"
+#include "app/DlgTagesverlauf.h"
+#include "app/DlgTarifePruefen.h"
 #include "app/FRVexal.h"
 #include "app/SearchRules.h"
 
@@ -15,6 +18,7 @@
 #include "framework/ui/DBNavigator.h"
 #include "framework/ui/FindDialog.h"
 #include "framework/ui/MaskEdit.h"
+#include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
 #include "tests/app/Fixture.h"
 #include "tests/support/TempDir.h"
@@ -27,7 +31,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimeEdit>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -632,6 +642,106 @@ TEST(FontRule, OnlyTheWindowsOwnControlsAreScaledAndAFontOfItsOwnStays)
     EXPECT_EQ(panel->font().pointSize(), 7);
     EXPECT_EQ(follows->font().pointSize(), 7);
     EXPECT_EQ(own->font().pointSize(), 11);
+}
+
+// Runs step once the modal dialog it opens is up, then closes that dialog;
+// answers the dialog step saw.
+template <class Dialog, class Step>
+void withModal(QAction *command, Step step)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog) {
+            seen = true;
+            step(*dialog);
+            dialog->reject();
+        }
+    });
+    command->trigger();
+    EXPECT_TRUE(seen) << "the dialog was shown modally";
+}
+
+TEST_F(MainWindowTest, TheExtrasMenuFollowsDateiWithTheAdditions)
+{
+    makeFiles();
+    open();
+    QStringList menus, extras;
+    for (QAction *menu : window->menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus.mid(0, 2), (QStringList{"&Datei", "E&xtras"}));
+    EXPECT_EQ(menus.last(), "&Hilfe");
+    auto *menu = window->menuBar()->findChild<QMenu *>("Extras1");
+    ASSERT_NE(menu, nullptr);
+    for (QAction *item : menu->actions())
+        if (!item->isSeparator())
+            extras << item->text();
+    EXPECT_TRUE(extras.contains(QString::fromUtf8("Gesprächskosten…")));
+    EXPECT_TRUE(extras.contains(QString::fromUtf8("Tarife prüfen…")));
+    EXPECT_TRUE(extras.contains(QString::fromUtf8("Tagesverlauf…")));
+}
+
+TEST_F(MainWindowTest, TheDayChartStartsOnTheSearchsChoicesWithTheLinesOfThatZoneAndDay)
+{
+    makeFiles();
+    open();
+    search("09:00", 0, 1); // City, WT
+    const Lines before = result();
+    withModal<TDlgTagesverlauf>(window->Tagesverlauf1, [](TDlgTagesverlauf &dialog) {
+        EXPECT_EQ(dialog.CBTarifzone->currentText(), "City");
+        EXPECT_EQ(dialog.CBTag->currentText(), "WT");
+        // Billig Fon to 08:00, Anton Tel to 18:00, Übersee Tel to 23:59.
+        Lines shown;
+        for (const daychart::TStretch &s : dialog.Stretches())
+            shown.push_back(u(daychart::MinuteText(s.First) + "-" + daychart::MinuteText(s.End) + " " +
+                              (s.Covered ? s.Firma : "-")));
+        EXPECT_EQ(shown, (Lines{"00:00-08:00 Billig Fon", "08:00-18:00 Anton Tel", "18:00-23:59 Übersee Tel",
+                                "23:59-24:00 -"}));
+    });
+    EXPECT_EQ(window->Tagesverlauf1->text(), QString::fromUtf8("Tagesverlauf…"));
+    EXPECT_EQ(result(), before);
+    EXPECT_EQ(company(), "Anton Tel");
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, TheCallCostDialogStartsOnTheSearchsChoicesAndLeavesTheWindowAsItWas)
+{
+    makeFiles();
+    open();
+    search("09:00", 0, 1); // City, WT: Anton Tel is the current company
+    const Lines before = result();
+    withModal<TDlgGespraechskosten>(window->Gesprchskosten1, [](TDlgGespraechskosten &dialog) {
+        EXPECT_EQ(dialog.TEdBeginn->time(), QTime(9, 0));
+        EXPECT_EQ(u(fromQString(dialog.CBTarifzone->currentText())), "City");
+        EXPECT_EQ(dialog.CBTag->currentText(), "WT");
+        EXPECT_EQ(dialog.CBTarifzone->count(), 3);
+        // 09:00 for one minute; Übersee Tel's only City line starts at 18:00.
+        Lines shown;
+        for (const auto &row : dialog.Rows())
+            shown.push_back(u(row[0] + "|" + row[2] + "|" + row[3]));
+        EXPECT_EQ(shown, (Lines{"Anton Tel|0,0800 DM|", "Billig Fon|0,1000 DM|", "Übersee Tel||Lücke um 09:00"}));
+    });
+    EXPECT_EQ(result(), before);
+    EXPECT_EQ(company(), "Anton Tel");
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, TheCheckDialogListsTheFindingsOfTheFiles)
+{
+    makeFiles();
+    open();
+    withModal<TDlgTarifePruefen>(window->Tarifeprfen1, [](TDlgTarifePruefen &dialog) {
+        Lines findings;
+        for (int i = 0; i < dialog.LBBefunde->count(); ++i)
+            findings.push_back(dialog.LBBefunde->item(i)->text().toStdString());
+        // Billig Fon's City/WT lines end at 18:00 and begin again nowhere.
+        EXPECT_NE(std::find(findings.begin(), findings.end(), "Billig Fon (ID 1), City, WT: Lücke von 18:00 bis 24:00"),
+                  findings.end());
+        EXPECT_EQ(dialog.LbErgebnis->text().toStdString(), std::to_string(findings.size()) + " Befunde:");
+    });
+    EXPECT_EQ(reported, Lines{});
 }
 
 } // namespace

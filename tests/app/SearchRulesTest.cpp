@@ -3,6 +3,7 @@
 // program's own search table over a real tariff file.
 #include "app/DMT.h"
 #include "app/SearchRules.h"
+#include "app/TariffReader.h"
 
 #include "framework/Application.h"
 #include "framework/Format.h"
@@ -168,6 +169,36 @@ TEST_F(SearchTableTest, AResultLineCarriesItsCompanysPrefixAndNameAsTheResultGri
     EXPECT_EQ(found[1].Firma, "") << "a line whose ID names no company";
     EXPECT_EQ(found[1].Netzvorwahl, "");
     EXPECT_EQ(module->MTbSuchErg->FieldByName("ID").AsInteger(), 4) << "back on the cheapest line";
+}
+
+// The additions' reader finds what the search finds: the same lines in the
+// same order with the same texts, for every zone and day at times around
+// each window's edges; without a time, every line of the zone and day.
+TEST_F(SearchTableTest, TheTariffReaderFindsWhatTheSearchFinds)
+{
+    searchrules::TTariffReader reader(nullptr, "Data\\Tarife.mti", "Data\\Telefon.mti");
+    auto same = [](const searchrules::TResultLine &a, const searchrules::TResultLine &b) {
+        return a.Tarif == b.Tarif && a.Netzvorwahl == b.Netzvorwahl && a.ID == b.ID && a.Firma == b.Firma &&
+               a.ZeitAnfang == b.ZeitAnfang && a.ZeitEnde == b.ZeitEnde && a.Tarifzone == b.Tarifzone &&
+               a.Tag == b.Tag;
+    };
+    int compared = 0;
+    for (const char *zone : {"City", "O'Neil", "O", "Regio", "Fern"})
+        for (const char *day : {"WT", "WE"})
+            for (TDateTime time : {at(0, 0), at(7, 59), at(8, 0), at(17, 59), at(18, 0), at(23, 59)}) {
+                const auto expected = lines(zone, day, time);
+                const auto found = reader.Lines(zone, day, time);
+                ASSERT_EQ(found.size(), expected.size()) << zone << " " << day << " " << time;
+                for (size_t i = 0; i < found.size(); ++i, ++compared)
+                    EXPECT_TRUE(same(found[i], expected[i])) << zone << " " << day << " line " << i;
+            }
+    EXPECT_GT(compared, 20);
+
+    std::vector<std::string> all;
+    for (const searchrules::TResultLine &line : reader.Lines("City", "WT"))
+        all.push_back(std::to_string(line.ID) + " " + std::to_string(line.Tarif.value));
+    EXPECT_EQ(all, (std::vector<std::string>{"3 100", "1 900", "2 1200"})) << "whatever the time, cheapest first";
+    EXPECT_EQ(reader.AllLines().size(), 8u);
 }
 
 } // namespace

@@ -99,23 +99,31 @@ TEST_F(TarifCli, MinutesGiveTheWholeCallsTotalsCheapestFirstAndGapsLast)
 TEST_F(TarifCli, ACommandLineItDoesNotUnderstandEndsWithExitCode2)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{}, "no command given"},
-        {{"find"}, "unknown command 'find'"},
-        {{"search", "a", "b", "--zone", "City", "--day", "WT"}, "needs --time, --zone and --day"},
-        {{"search", "a", "b", "--time", "24:00", "--zone", "City", "--day", "WT"}, "--time needs a time of day"},
-        {{"search", "a", "b", "--time", "8:30", "--zone", "City", "--day", "WT"}, "--time needs a time of day"},
-        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "0"}, "--minutes needs"},
-        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "5x"}, "--minutes needs"},
-        {{"search", "a", "b", "--time", "08:00", "--time", "09:00", "--zone", "C", "--day", "WT"}, "given twice"},
-        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--fast"}, "unexpected '--fast'"},
-        {{"check", "a"}, "tarif check takes 2 arguments"},
-        {{"check", "a", "b", "--locale", "fr_FR"}, "unknown locale 'fr_FR'"},
+        {{}, "kein Befehl angegeben"},
+        {{"find"}, "unbekannter Befehl 'find'"},
+        {{"search", "a", "b", "--zone", "City", "--day", "WT"}, "braucht --time, --zone und --day"},
+        {{"search", "a", "b", "--time", "24:00", "--zone", "City", "--day", "WT"}, "--time braucht eine Uhrzeit"},
+        {{"search", "a", "b", "--time", "8:30", "--zone", "City", "--day", "WT"}, "--time braucht eine Uhrzeit"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "0"},
+         "--minutes braucht eine ganze Zahl von 1 bis 600, nicht '0'"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "601"},
+         "--minutes braucht"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--minutes", "5x"}, "--minutes braucht"},
+        {{"search", "a", "b", "--time", "08:00", "--time", "09:00", "--zone", "C", "--day", "WT"},
+         "--time ist doppelt angegeben"},
+        {{"search", "a", "b", "--time"}, "--time braucht einen Wert"},
+        {{"search", "a", "b", "--time", "08:00", "--zone", "C", "--day", "WT", "--fast"},
+         "unerwartetes Argument '--fast'"},
+        {{"check", "a"}, "tarif check braucht genau eine Tarifdatei und eine Gesellschaftsdatei"},
+        {{"check", "a", "b", "--locale", "fr_FR"}, "unbekannte Sprache 'fr_FR'"},
+        {{"check", "a", "b", "--locale"}, "--locale braucht einen Namen"},
     };
     for (const auto &[args, message] : cases) {
         auto r = tarif(args);
         EXPECT_EQ(r.exitCode, 2) << args.size();
         EXPECT_NE(r.err.find("tarif: "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Aufruf: tarif search"), std::string::npos) << "the usage follows";
         EXPECT_EQ(r.out, "");
     }
 }

@@ -7,13 +7,33 @@
 
 namespace mti {
 
+const ToolTexts kEnglishTexts = {
+    " needs a value", " given twice", "--locale needs a name", "unknown locale '",
+    "known: de_DE, en_US and their languages", "no command given", "cannot write to standard output",
+};
+const ToolTexts kGermanTexts = {
+    " braucht einen Wert",
+    " ist doppelt angegeben",
+    "--locale braucht einen Namen",
+    "unbekannte Sprache '",
+    "bekannt: de_DE, en_US und ihre Sprachen",
+    "kein Befehl angegeben",
+    "die Standardausgabe kann nicht geschrieben werden",
+};
+
+namespace {
+const ToolTexts *running = &kEnglishTexts;
+}
+
+const ToolTexts &toolTexts() { return *running; }
+
 bool takeOption(const std::vector<std::string> &args, size_t &i, const std::string &name,
                 std::optional<std::string> &value)
 {
     std::string found;
     if (args[i] == name) {
         if (i + 1 >= args.size())
-            throw UsageError(name + " needs a value");
+            throw UsageError(name + toolTexts().needsValue);
         found = args[++i];
     } else if (args[i].rfind(name + "=", 0) == 0) {
         found = args[i].substr(name.size() + 1);
@@ -21,7 +41,7 @@ bool takeOption(const std::vector<std::string> &args, size_t &i, const std::stri
         return false;
     }
     if (value)
-        throw UsageError(name + " given twice");
+        throw UsageError(name + toolTexts().givenTwice);
     value = found;
     return true;
 }
@@ -32,13 +52,13 @@ std::string takeLocale(std::vector<std::string> &args)
     for (size_t i = 0; i < args.size();) {
         const size_t at = i;
         if (args[i] == "--locale" && i + 1 >= args.size())
-            throw UsageError("--locale needs a name");
+            throw UsageError(toolTexts().localeNeedsName);
         if (!takeOption(args, i, "--locale", name)) {
             ++i;
             continue;
         }
         if (name->empty())
-            throw UsageError("--locale needs a name");
+            throw UsageError(toolTexts().localeNeedsName);
         args.erase(args.begin() + static_cast<long>(at), args.begin() + static_cast<long>(i) + 1);
         i = at;
     }
@@ -46,8 +66,9 @@ std::string takeLocale(std::vector<std::string> &args)
 }
 
 int runTool(const char *name, const char *usage, int argc, char **argv,
-            const std::function<int(const std::vector<std::string> &args)> &run)
+            const std::function<int(const std::vector<std::string> &args)> &run, const ToolTexts &texts)
 {
+    running = &texts;
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
@@ -57,11 +78,11 @@ int runTool(const char *name, const char *usage, int argc, char **argv,
     try {
         useLocale(takeLocale(args));
         if (args.empty())
-            throw UsageError("no command given");
+            throw UsageError(texts.noCommand);
         const int code = run(args);
         std::cout.flush();
         if (!std::cout)
-            throw Error("cannot write to standard output");
+            throw Error(texts.cannotWrite);
         return code;
     } catch (const UsageError &e) {
         std::cerr << name << ": " << e.what() << '\n' << usage;

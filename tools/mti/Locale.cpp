@@ -1,5 +1,6 @@
 #include "tools/mti/Locale.h"
 
+#include "tools/mti/CommandLine.h"
 #include "tools/mti/Error.h"
 
 #include <cstdlib>
@@ -35,7 +36,7 @@ std::string userLocale()
 TFormatSettings localeSettings(const std::string &name)
 {
     if (!known(name))
-        throw UsageError("unknown locale '" + name + "' (known: de_DE, en_US and their languages)");
+        throw UsageError(toolTexts().unknownLocale + name + "' (" + toolTexts().knownLocales + ")");
     return language(name) == "en" ? TFormatSettings::English() : TFormatSettings::German();
 }
 

@@ -1,11 +1,10 @@
 // The two table files as the tarif tool reads them: the company file and the
-// tariff file, opened read-only through the table layer, with the program's
-// own search table on the tariff file.  Every failure is an mti::Error with
-// the table layer's message in UTF-8.  Texts stay in Windows-1252.
+// tariff file, opened read-only through mti's table layer and read by the
+// program's own tariff reader.  Every failure is an mti::Error with the
+// table layer's message in UTF-8.  Texts stay in Windows-1252.
 #pragma once
 
-#include "app/SearchRules.h"
-#include "framework/Component.h"
+#include "app/TariffReader.h"
 
 #include <map>
 #include <optional>
@@ -14,25 +13,21 @@
 
 namespace tarif {
 
-class TTables : public TComponent {
+class TTables {
 public:
     TTables(const std::string &tariffFile, const std::string &companyFile);
-    ~TTables() override;
 
     // The search's result for zone and day, cheapest first: the lines that
     // apply at time, or every line of the zone and day when time is empty.
     std::vector<searchrules::TResultLine> Search(const std::string &zone, const std::string &day,
                                                   std::optional<TDateTime> time);
-    // Every line of the tariff file, in the order of the last search (the
-    // file's own before the first).
+    // Every line of the tariff file, in the file's order.
     std::vector<searchrules::TResultLine> AllLines();
     // The companies by ID, with their names.
     std::map<int, std::string> Companies();
 
 private:
-    std::string FTariffFile;
-    TDidoZazuz *FCompanies = nullptr;
-    TDidoZazuz *FSearch = nullptr;
+    searchrules::TTariffReader FReader;
 };
 
 } // namespace tarif

@@ -22,15 +22,17 @@ namespace {
 using mti::takeOption;
 
 const char kUsage[] =
-    "usage: tarif search TARIFFS COMPANIES --time HH:MM --zone ZONE --day DAY [--minutes N]\n"
-    "                                  the tariff lines that apply at the time, cheapest\n"
-    "                                  first, as CSV; with --minutes the price of a call\n"
-    "                                  of N minutes at each company, cheapest first\n"
-    "       tarif check TARIFFS COMPANIES\n"
-    "                                  gaps, overlaps, empty windows, unknown companies\n"
-    "                                  and prices not above zero; exit code 1 when any\n"
-    "options: --locale NAME            number and date settings (de_DE, en_US) in place\n"
-    "                                  of the user's locale\n";
+    "Aufruf: tarif search TARIFE GESELLSCHAFTEN --time HH:MM --zone ZONE --day TAG [--minutes N]\n"
+    "                                  die Tarifzeilen, die zur Uhrzeit gelten, billigste\n"
+    "                                  zuerst, als CSV; mit --minutes der Preis eines\n"
+    "                                  Gespr\xC3\xA4" "chs von N Minuten (1 bis 600) bei jeder\n"
+    "                                  Gesellschaft, billigster zuerst\n"
+    "        tarif check TARIFE GESELLSCHAFTEN\n"
+    "                                  L\xC3\xBC" "cken, \xC3\x9C" "berschneidungen, leere Zeitfenster,\n"
+    "                                  unbekannte Gesellschaften und Tarife nicht \xC3\xBC" "ber null;\n"
+    "                                  Ende mit 1, wenn es etwas zu melden gibt\n"
+    "Optionen: --locale NAME           Zahlen- und Datumseinstellungen (de_DE, en_US)\n"
+    "                                  statt der des Benutzers\n";
 
 
 
@@ -43,20 +45,21 @@ int readTime(const std::string &text)
         if (hours < 24 && minutes < 60)
             return hours * 60 + minutes;
     }
-    throw mti::UsageError("--time needs a time of day HH:MM from 00:00 to 23:59, not '" + text + "'");
+    throw mti::UsageError("--time braucht eine Uhrzeit HH:MM von 00:00 bis 23:59, nicht '" + text + "'");
 }
 
-// A whole number of minutes from 1 to a week's.
+// A whole number of minutes from 1 to the longest call priced.
 int readMinutes(const std::string &text)
 {
-    const int most = 7 * 1440;
     if (!text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string::npos) {
         const int minutes = std::stoi(text);
-        if (minutes >= 1 && minutes <= most)
+        if (minutes >= 1 && minutes <= wholecall::kLongestCall)
             return minutes;
     }
-    throw mti::UsageError("--minutes needs a whole number from 1 to " + std::to_string(most) + ", not '" + text +
-                          "'");
+    std::string message = "--minutes braucht eine ganze Zahl von 1 bis ";
+    message += std::to_string(wholecall::kLongestCall);
+    message += ", nicht '" + text + "'";
+    throw mti::UsageError(message);
 }
 
 std::string utf8(const std::string &text) { return cp1252::toUtf8(text); }
@@ -70,16 +73,16 @@ std::string amount(Currency value)
 void searchCommand(const std::vector<std::string> &args)
 {
     if (args.size() < 3)
-        throw mti::UsageError("tarif search needs a tariff file and a company file");
+        throw mti::UsageError("tarif search braucht eine Tarifdatei und eine Gesellschaftsdatei");
     std::optional<std::string> time, zone, day, minutes;
     for (size_t i = 3; i < args.size(); ++i) {
         if (takeOption(args, i, "--time", time) || takeOption(args, i, "--zone", zone) ||
             takeOption(args, i, "--day", day) || takeOption(args, i, "--minutes", minutes))
             continue;
-        throw mti::UsageError("tarif search: unexpected '" + args[i] + "'");
+        throw mti::UsageError("tarif search: unerwartetes Argument '" + args[i] + "'");
     }
     if (!time || !zone || !day)
-        throw mti::UsageError("tarif search needs --time, --zone and --day");
+        throw mti::UsageError("tarif search braucht --time, --zone und --day");
     const int start = readTime(*time);
     const int length = minutes ? readMinutes(*minutes) : 0; // 0: no whole call
 
@@ -106,7 +109,7 @@ void searchCommand(const std::vector<std::string> &args)
 bool checkCommand(const std::vector<std::string> &args)
 {
     if (args.size() != 3)
-        throw mti::UsageError("tarif check takes 2 arguments");
+        throw mti::UsageError("tarif check braucht genau eine Tarifdatei und eine Gesellschaftsdatei");
     tarif::TTables tables(args[1], args[2]);
     const auto findings = tariffcheck::Check(tables.AllLines(), tables.Companies());
     for (const tariffcheck::TFinding &finding : findings)
@@ -123,9 +126,9 @@ int run(std::vector<std::string> args)
     }
     if (args[0] == "check")
         return checkCommand(args) ? 1 : 0;
-    throw mti::UsageError("unknown command '" + args[0] + "'");
+    throw mti::UsageError("unbekannter Befehl '" + args[0] + "'");
 }
 
 } // namespace
 
-int main(int argc, char **argv) { return mti::runTool("tarif", kUsage, argc, argv, run); }
+int main(int argc, char **argv) { return mti::runTool("tarif", kUsage, argc, argv, run, mti::kGermanTexts); }
