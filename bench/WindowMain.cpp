@@ -17,6 +17,7 @@
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowCascade.h"
+#include "bench/WindowDayChart.h"
 #include "bench/WindowFolder.h"
 #include "bench/WindowSearch.h"
 
@@ -50,6 +51,7 @@ constexpr double kSwitchMs = 30.0;
 constexpr double kMemoryGrowthMb = 32.0;
 constexpr double kStartupRatio = 1.5;
 constexpr double kCascadeMs = 1000.0;
+constexpr double kDayChartRatio = 2.0;
 
 void usage()
 {
@@ -133,6 +135,13 @@ int run(int argc, char **argv)
     std::printf("cascade: %zu companies deleted with their lines through the navigator (%.1f s)\n", cascade.size(),
                 seconds(start));
 
+    start = std::chrono::steady_clock::now();
+    const bench::DayChartTimes dayChart = bench::measureDayChart(folder, repetitions);
+    std::printf("day chart: %lld lines of one zone and day read %zu times, %d stretches; raw SQLite read as many "
+                "(%.1f s)\n",
+                static_cast<long long>(dayChart.lines), dayChart.oursSeconds.size(), dayChart.stretches,
+                seconds(start));
+
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
     const double searchRatio = searchMs / rawMs;
@@ -160,12 +169,20 @@ int run(int argc, char **argv)
     std::printf("  %-21s window %9.2f ms  target <= %.0f ms  %s\n", "gui_cascade_500_ms", cascadeMs, kCascadeMs,
                 verdict(cascadeMs <= kCascadeMs));
 
+    const double dayChartMs = medianMs(dayChart.oursSeconds);
+    const double dayChartRawMs = medianMs(dayChart.rawSeconds);
+    const double dayChartRatio = dayChartMs / dayChartRawMs;
+    std::printf("  %-21s reader + stretches %9.2f ms  raw SQLite %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
+                "day_chart", dayChartMs, dayChartRawMs, dayChartRatio, kDayChartRatio,
+                verdict(dayChartRatio <= kDayChartRatio));
+
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
     std::printf("mem search_memory_growth %.1f\n", growthMb);
     std::printf("ratio startup %.2f\n", startupRatio);
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
+    std::printf("ratio day_chart %.3f\n", dayChartRatio);
     return 0;
 }
 
