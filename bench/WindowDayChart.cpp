@@ -55,8 +55,10 @@ DayChartTimes measureDayChart(const std::string &folder, int repeats)
 
         start = Clock::now();
         const std::vector<searchrules::TResultLine> lines = reader.Lines(zone, day);
+        const auto read = Clock::now();
         const std::vector<daychart::TStretch> stretches = daychart::Stretches(lines);
         times.oursSeconds.push_back(seconds(start));
+        times.stretchSeconds.push_back(seconds(read));
 
         if (static_cast<int64_t>(lines.size()) != rawLines)
             throw std::runtime_error("day chart: the reader read " + std::to_string(lines.size()) +

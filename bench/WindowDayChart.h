@@ -14,6 +14,7 @@ struct DayChartTimes {
     int64_t lines = 0;              // the zone and day's lines, as both sides read them
     int stretches = 0;              // the chart's stretches over the day
     std::vector<double> oursSeconds;
+    std::vector<double> stretchSeconds; // the stretches' part of oursSeconds
     std::vector<double> rawSeconds;
 };
 

@@ -175,6 +175,7 @@ int run(int argc, char **argv)
     std::printf("  %-21s reader + stretches %9.2f ms  raw SQLite %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
                 "day_chart", dayChartMs, dayChartRawMs, dayChartRatio, kDayChartRatio,
                 verdict(dayChartRatio <= kDayChartRatio));
+    std::printf("  %-21s   (of which the stretches %.2f ms)\n", "", medianMs(dayChart.stretchSeconds));
 
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
