@@ -15,6 +15,7 @@
 #include "app/DMT.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgInfo.h"
+#include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
 #include "app/SearchRules.h"
 #include "framework/Format.h"
@@ -260,6 +261,7 @@ void TFRVexal::buildMenu()
     QMenu *extras = menuBar()->addMenu("E&xtras");
     extras->setObjectName("Extras1");
     Gesprchskosten1 = item(extras, "Gesprchskosten1", "Gesprächskosten…", {}, [this] { Gesprchskosten1Click(); });
+    Tagesverlauf1 = item(extras, "Tagesverlauf1", "Tagesverlauf…", {}, [this] { Tagesverlauf1Click(); });
     extras->addSeparator()->setObjectName("N5");
     Tarifeprfen1 = item(extras, "Tarifeprfen1", "Tarife prüfen…", {}, [this] { Tarifeprfen1Click(); });
 
@@ -562,6 +564,15 @@ void TFRVexal::Gesprchskosten1Click()
     TDlgGespraechskosten dialog(
         this, [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); },
         HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day, choice.minute);
+    dialog.exec();
+}
+
+void TFRVexal::Tagesverlauf1Click()
+{
+    const TSearchChoice choice = searchChoice();
+    TDlgTagesverlauf dialog(
+        this, [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); },
+        HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
     dialog.exec();
 }
 

@@ -61,6 +61,7 @@ public:
     QAction *Liesdastxt1 = nullptr, *Info1 = nullptr;
     // ---- The additions' menu Extras1 ----
     QAction *Gesprchskosten1 = nullptr, *Tarifeprfen1 = nullptr;
+    QAction *Tagesverlauf1 = nullptr;
 
     // ---- Panels and their controls ----
     QFrame *PnlSpeedbar = nullptr, *PnlDB = nullptr, *PnlSuchErg = nullptr, *PnlTarife = nullptr;
@@ -97,6 +98,7 @@ public:
     void Ende1Click();
     void Gesprchskosten1Click();
     void Tarifeprfen1Click();
+    void Tagesverlauf1Click();
 
     // Every tariff line of zone and day, cheapest first, whatever its time,
     // read past the window's own tables (the additions' source of lines).

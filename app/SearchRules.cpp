@@ -51,6 +51,16 @@ TDateTime TimeOfMinute(int minute)
     return EncodeTime(minute / 60, minute % 60, 0, 0);
 }
 
+bool CheaperFirst(Currency priceA, const std::string &firmaA, int idA, Currency priceB, const std::string &firmaB,
+                  int idB)
+{
+    if (priceA != priceB)
+        return priceA < priceB;
+    if (firmaA != firmaB)
+        return firmaA < firmaB;
+    return idA < idB;
+}
+
 std::string TimeText(TDateTime time)
 {
     return time >= DayEnd ? "24:00" : FormatDateTime("hh:mm", time);

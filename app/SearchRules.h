@@ -43,6 +43,13 @@ bool Applies(TDateTime start, TDateTime end, TDateTime time);
 // The time of day the time box gives for a minute of the day (0 to 1439).
 TDateTime TimeOfMinute(int minute);
 
+// Which of two companies' prices is named first: the lower price, at equal
+// prices the company's name (Windows-1252 byte order), then its ID.  The
+// whole call's offers are listed in this order, and the day's chart gives a
+// minute to the first company in it.
+bool CheaperFirst(Currency priceA, const std::string &firmaA, int idA, Currency priceB, const std::string &firmaB,
+                  int idB);
+
 // A line's time as "hh:mm"; the end of the day (1.0) reads "24:00".
 std::string TimeText(TDateTime time);
 

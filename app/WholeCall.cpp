@@ -86,11 +86,10 @@ std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines
     std::sort(offers.begin(), offers.end(), [](const TOffer &a, const TOffer &b) {
         if (a.Complete != b.Complete)
             return a.Complete;
-        if (a.Complete && a.Total != b.Total)
-            return a.Total < b.Total;
-        if (a.Firma != b.Firma)
-            return a.Firma < b.Firma;
-        return a.ID < b.ID;
+        // An incomplete offer has no total: those go by name and ID alone.
+        const Currency totalA = a.Complete ? a.Total : Currency{};
+        const Currency totalB = b.Complete ? b.Total : Currency{};
+        return searchrules::CheaperFirst(totalA, a.Firma, a.ID, totalB, b.Firma, b.ID);
     });
     return offers;
 }

@@ -18,6 +18,7 @@
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowCascade.h"
+#include "bench/WindowDayChart.h"
 #include "bench/WindowFolder.h"
 #include "bench/WindowSearch.h"
 
@@ -53,6 +54,7 @@ constexpr double kStartupRatio = 1.5;
 constexpr double kCascadeMs = 1000.0;
 constexpr double kCallCostMs = 200.0;
 constexpr int kCallMinutes = 60;
+constexpr double kDayChartRatio = 2.0;
 
 void usage()
 {
@@ -140,6 +142,12 @@ int run(int argc, char **argv)
     const bench::CallCostTimes callCost = bench::measureCallCost(folder, kCallMinutes, repetitions);
     std::printf("call cost: a %d-minute call priced at %zu companies from %zu lines of one zone and day (%.1f s)\n",
                 kCallMinutes, callCost.offers, callCost.lines, seconds(start));
+    start = std::chrono::steady_clock::now();
+    const bench::DayChartTimes dayChart = bench::measureDayChart(folder, repetitions);
+    std::printf("day chart: %lld lines of one zone and day read %zu times, %d stretches; raw SQLite read as many "
+                "(%.1f s)\n",
+                static_cast<long long>(dayChart.lines), dayChart.oursSeconds.size(), dayChart.stretches,
+                seconds(start));
 
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
@@ -174,6 +182,14 @@ int run(int argc, char **argv)
     std::printf("  %-21s   (of it reading %.2f ms; raw SQLite's query of the same lines %.2f ms)\n", "",
                 medianMs(callCost.readSeconds), medianMs(callCost.rawSeconds));
 
+    const double dayChartMs = medianMs(dayChart.oursSeconds);
+    const double dayChartRawMs = medianMs(dayChart.rawSeconds);
+    const double dayChartRatio = dayChartMs / dayChartRawMs;
+    std::printf("  %-21s reader + stretches %9.2f ms  raw SQLite %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
+                "day_chart", dayChartMs, dayChartRawMs, dayChartRatio, kDayChartRatio,
+                verdict(dayChartRatio <= kDayChartRatio));
+    std::printf("  %-21s   (of which the stretches %.2f ms)\n", "", medianMs(dayChart.stretchSeconds));
+
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
@@ -181,6 +197,7 @@ int run(int argc, char **argv)
     std::printf("ratio startup %.2f\n", startupRatio);
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
     std::printf("ms call_cost_ms %.1f\n", callCostMs);
+    std::printf("ratio day_chart %.3f\n", dayChartRatio);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 // the start with missing files, and what assistive tools read.
 #include "app/DMT.h"
 #include "app/DlgGespraechskosten.h"
+#include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
 #include "app/FRVexal.h"
 #include "app/SearchRules.h"
@@ -677,6 +678,31 @@ TEST_F(MainWindowTest, TheExtrasMenuFollowsDateiWithTheAdditions)
             extras << item->text();
     EXPECT_TRUE(extras.contains(QString::fromUtf8("Gesprächskosten…")));
     EXPECT_TRUE(extras.contains(QString::fromUtf8("Tarife prüfen…")));
+    EXPECT_TRUE(extras.contains(QString::fromUtf8("Tagesverlauf…")));
+}
+
+TEST_F(MainWindowTest, TheDayChartStartsOnTheSearchsChoicesWithTheLinesOfThatZoneAndDay)
+{
+    makeFiles();
+    open();
+    search("09:00", 0, 1); // City, WT
+    const Lines before = result();
+    withModal<TDlgTagesverlauf>(window->Tagesverlauf1, [](TDlgTagesverlauf &dialog) {
+        EXPECT_EQ(dialog.CBTarifzone->currentText(), "City");
+        EXPECT_EQ(dialog.CBTag->currentText(), "WT");
+        // Billig Fon to 08:00, Anton Tel to 18:00, Übersee Tel to 23:59.
+        Lines shown;
+        for (const daychart::TStretch &s : dialog.Stretches())
+            shown.push_back(u(daychart::MinuteText(s.First) + "-" + daychart::MinuteText(s.End) + " " +
+                              (s.Covered ? s.Firma : "-")));
+        EXPECT_EQ(shown, (Lines{"00:00-08:00 Billig Fon", "08:00-18:00 Anton Tel", "18:00-23:59 Übersee Tel",
+                                "23:59-24:00 -"}));
+    });
+    EXPECT_EQ(window->Tagesverlauf1->text(), QString::fromUtf8("Tagesverlauf…"));
+    EXPECT_EQ(result(), before);
+    EXPECT_EQ(company(), "Anton Tel");
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
 }
 
 TEST_F(MainWindowTest, TheCallCostDialogStartsOnTheSearchsChoicesAndLeavesTheWindowAsItWas)

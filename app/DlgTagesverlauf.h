@@ -1,0 +1,68 @@
+// TDlgTagesverlauf: the day's cheapest as a picture.  For one tariff zone and
+// kind of day a chart over the 24 hours shows the cheapest price per minute
+// as a step line, each company's stretches in its colour and under its name
+// in the legend; hovering a stretch tells its times, company and price.  The
+// chart can be saved as a PNG file.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/DayChart.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QChartView;
+
+class TDlgTagesverlauf : public QDialog {
+    Q_OBJECT
+
+public:
+    // Every tariff line of a zone and kind of day, with the companies' names.
+    using TLineReader =
+        std::function<std::vector<searchrules::TResultLine>(const std::string &zone, const std::string &day)>;
+    // Asks for the file to save to, as QFileDialog::getSaveFileName does;
+    // empty when the person cancels.
+    using TSaveFileName = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                                                const QString &filter)>;
+
+    // readLines is asked for the lines whenever the zone or day changes; an
+    // error it raises is shown and leaves the chart empty.  zones and days:
+    // the main window's history lists; zone and day: its current choices
+    // (added to the list when it lacks them).
+    TDlgTagesverlauf(QWidget *owner, TLineReader readLines, const std::vector<std::string> &zones,
+                     const std::string &zone, const std::vector<std::string> &days, const std::string &day);
+
+    // QFileDialog's by default; tests replace it.
+    TSaveFileName GetSaveFileName;
+
+    QLabel *LblTarifzone = nullptr;
+    QComboBox *CBTarifzone = nullptr;
+    QLabel *LblTag = nullptr;
+    QComboBox *CBTag = nullptr;
+    QChartView *ChartTagesverlauf = nullptr;
+    QPushButton *BtnPng = nullptr;
+    QPushButton *BtnSchliessen = nullptr;
+
+    // The stretches the chart shows.
+    const std::vector<daychart::TStretch> &Stretches() const { return FStretches; }
+
+    // Reads the lines of the chosen zone and day and draws them anew.
+    void Redraw();
+    // Asks for a file name and saves the chart there.
+    void BtnPngClick();
+    // Writes the chart as a PNG to fileName through a temporary file beside
+    // it, renamed into place when complete; a failure is shown as a German
+    // message and leaves no file behind.  True when saved.
+    bool SavePng(const QString &fileName);
+
+private:
+    TLineReader FReadLines;
+    std::vector<daychart::TStretch> FStretches;
+
+    void draw();
+};
