@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -24,11 +25,13 @@
 #include "framework/ui/DBMemo.h"
 #include "framework/ui/DBNavigator.h"
 #include "framework/ui/FindDialog.h"
+#include "framework/ui/GridText.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/MaskEdit.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
 #include "platform/Executable.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
 #include "text/Cp1252.h"
@@ -148,6 +151,10 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     font.setPointSize(8); // 13 pixels at 120 dots per inch
     setFont(font);
     ShellOpen = platform::ShellOpen;
+    SaveFileName = [this](const QString &caption, const QString &suggested) {
+        return QFileDialog::getSaveFileName(this, caption, suggested,
+                                            QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
+    };
     ProgramFile = QCoreApplication::applicationFilePath().toStdString();
 
     auto *client = new QWidget(this);
@@ -368,6 +375,11 @@ void TFRVexal::buildResultPanel()
                         {"Firma", "Ges.", 96, std::nullopt}});
     DBGrSuchErg->SetDataSource(DMT->DSSuchErg);
     labels(Label11, DBGrSuchErg);
+    SuchErgCsv = new QAction(QStringLiteral("Als CSV speichern…"), DBGrSuchErg);
+    SuchErgCsv->setObjectName("SuchErgCsv");
+    connect(SuchErgCsv, &QAction::triggered, this, [this] { Guarded([this] { SuchErgCsvClick(); }); });
+    DBGrSuchErg->addAction(SuchErgCsv);
+    DBGrSuchErg->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TFRVexal::buildTariffPanel()
@@ -497,6 +509,22 @@ void TFRVexal::MTbSuchErgAfterScroll(TDataSet &dataSet)
 }
 
 void TFRVexal::Suchen1Click() { FDlgGesellschaft->Execute(); }
+
+// The cells as the grid shows them (the price with its "0.0000 DM" display
+// format, in the user's number format): the file is the result as the user
+// reads it, like the copied lines.  The file appears whole or not at all.
+void TFRVexal::SuchErgCsvClick()
+{
+    const QString file = SaveFileName(QStringLiteral("Suchergebnis speichern"), QStringLiteral("Suchergebnis.csv"));
+    if (file.isEmpty())
+        return;
+    const std::vector<TGridTextColumn> columns = DBGrSuchErg->TextColumns();
+    const std::string text = GridCsvText(columns, ReadGridRows(*DMT->MTbSuchErg, columns, {}, -1));
+    if (!platform::ReplaceFile(file.toStdString(), text))
+        Application.MessageBox(
+            fromQString(QStringLiteral("Das Suchergebnis konnte nicht in der Datei \"%1\" gespeichert werden.").arg(file)),
+            fromQString(QStringLiteral("Speichern fehlgeschlagen")), MB_OK | MB_ICONERROR);
+}
 
 void TFRVexal::FDlgGesellschaftFind()
 {

@@ -49,6 +49,11 @@ public:
     using TShellOpen = std::function<bool(const std::string &program, const std::string &parameter,
                                           const std::string &folder)>;
     TShellOpen ShellOpen;
+    // Asks where to save a file, offering suggested (a file name); an empty
+    // text when the user gives up.  A dialog of the platform by default;
+    // tests replace it.
+    using TSaveFileName = std::function<QString(const QString &caption, const QString &suggested)>;
+    TSaveFileName SaveFileName;
     // The running program's file, whose version information the info dialog
     // shows.
     std::string ProgramFile;
@@ -77,6 +82,8 @@ public:
     TDBMemo *DBMmText = nullptr;
     QLabel *Label11 = nullptr;
     TDBGrid *DBGrSuchErg = nullptr;
+    // The result grid's context menu: "Als CSV speichern…".
+    QAction *SuchErgCsv = nullptr;
     QLabel *Label4 = nullptr;
     TDBGrid *DBGrTarife = nullptr;
     TFindDialog *FDlgGesellschaft = nullptr;
@@ -92,6 +99,9 @@ public:
     void MTbSuchErgFilterRecord(TDataSet &dataSet, bool &accept);
     void MTbSuchErgAfterScroll(TDataSet &dataSet);
     void Suchen1Click();
+    // Saves every line of the search result, with the result grid's columns,
+    // as a CSV file the user names.
+    void SuchErgCsvClick();
     void FDlgGesellschaftFind();
     void Liesdastxt1Click();
     void Info1Click();

@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/ReplaceFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,31 +45,6 @@ std::optional<std::string> readAll(const std::string &file)
 }
 
 std::string utf8(const std::string &text) { return cp1252::toUtf8(text); }
-
-// Writes bytes to a temporary file beside file, flushes it to disk and puts it
-// in file's place.  False, with nothing changed, when any step fails.
-bool replaceFile(const std::string &file, const std::string &bytes)
-{
-    std::string temporary = file + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (size_t written = 0; ok && written < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
-}
 
 } // namespace
 
@@ -155,7 +132,7 @@ bool Profile::Save()
     // The same bytes again: the file stays as it is.
     if (FData->bytes == bytes)
         return true;
-    if (!replaceFile(FData->file, bytes))
+    if (!ReplaceFile(FData->file, bytes))
         return false;
     FData->bytes = std::move(bytes);
     FData->changed = false;

@@ -11,9 +11,11 @@
 #include "text/Cp1252.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -214,6 +216,14 @@ void TDBGrid::changeEvent(QEvent *event)
 
 int TDBGrid::VisibleRowCount() const { return FLink->BufferCount(); }
 
+std::vector<TGridTextColumn> TDBGrid::TextColumns() const
+{
+    std::vector<TGridTextColumn> columns;
+    for (int i = 0; i < FColumns.Count(); ++i)
+        columns.push_back({FColumns.Items(i).Title(), FColumns.Items(i).FieldName()});
+    return columns;
+}
+
 // The window holds as many records as the viewport has room for whole rows.
 void TDBGrid::updateBufferCount()
 {
@@ -305,6 +315,7 @@ void TDBGrid::sectionResized(int logical, int, int newSize)
 void TDBGrid::linkActiveChanged()
 {
     discardEditor();
+    dropSelection();
     if (FLink->Active()) {
         if (FColumns.Count() == 0 || FColumns.Default())
             makeDefaultColumns();
@@ -323,10 +334,15 @@ void TDBGrid::linkLayoutChanged()
     updateScrollBar();
 }
 
+// Whatever moved the dataset or changed its records, other than the grid
+// extending its selection, ends the selection.
 void TDBGrid::linkDataChanged()
 {
+    if (!FExtending)
+        dropSelection();
     FModel->refresh();
     syncCurrent();
+    showSelection();
     updateScrollBar();
 }
 
@@ -439,7 +455,7 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     if (!FEditor) {
         const int distance = current.row() - FLink->ActiveRecord();
         if (distance != 0)
-            Guarded([&] { moveBy(distance); });
+            Guarded([&] { FShiftClick ? extendBy(distance) : moveBy(distance); });
     }
     syncCurrent();
 }
@@ -550,24 +566,40 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool plain = modifiers == Qt::NoModifier;
     const bool ctrl = modifiers == Qt::ControlModifier;
+    const bool shift = modifiers == Qt::ShiftModifier;
+    // The view's own copy would take the current cell alone.
+    if (event->matches(QKeySequence::Copy)) {
+        if (dataSet())
+            Guarded([this] { QApplication::clipboard()->setText(toQString(SelectedText())); });
+        event->accept();
+        return;
+    }
     if (dataSet()) {
         std::function<void()> command;
         switch (event->key()) {
         case Qt::Key_Up:
             if (plain)
                 command = [this] { moveBy(-1); };
+            else if (shift)
+                command = [this] { extendBy(-1); };
             break;
         case Qt::Key_Down:
             if (plain)
                 command = [this] { down(); };
+            else if (shift)
+                command = [this] { extendBy(1); };
             break;
         case Qt::Key_PageUp:
             if (plain)
                 command = [this] { moveBy(-VisibleRowCount()); };
+            else if (shift)
+                command = [this] { extendBy(-VisibleRowCount()); };
             break;
         case Qt::Key_PageDown:
             if (plain)
                 command = [this] { moveBy(VisibleRowCount()); };
+            else if (shift)
+                command = [this] { extendBy(VisibleRowCount()); };
             break;
         case Qt::Key_Home:
             if (ctrl)
@@ -600,7 +632,88 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void TDBGrid::mousePressEvent(QMouseEvent *event)
+{
+    FShiftClick = event->modifiers() & Qt::ShiftModifier;
+    QTableView::mousePressEvent(event);
+    FShiftClick = false;
+    // The view selected the clicked cell alone.
+    showSelection();
+}
+
 void TDBGrid::moveBy(int distance) { dataSet()->MoveBy(distance); }
+
+// ---- The selection ---------------------------------------------------------------------------
+
+// The selection begins at the current record and follows it.  A record being
+// edited is stored first, as any move stores it.
+void TDBGrid::extendBy(int distance)
+{
+    TDataSet &set = *dataSet();
+    set.CheckBrowseMode();
+    if (FSpan == 0)
+        FAnchor = set.NewBookmark();
+    int moved = 0;
+    FExtending = true;
+    try {
+        moved = set.MoveBy(distance);
+    } catch (...) {
+        FExtending = false;
+        throw;
+    }
+    FExtending = false;
+    FSpan += moved;
+    if (FSpan == 0)
+        dropSelection();
+    showSelection();
+}
+
+void TDBGrid::dropSelection()
+{
+    FSpan = 0;
+    FAnchor.clear();
+}
+
+// Highlights the selected records among the rows on screen: they lie next
+// to the current one, on the anchor's side.  Without a selection, the
+// current cell (or row) alone.
+void TDBGrid::showSelection()
+{
+    const int rows = FModel->rowCount();
+    if (!FLink->Active() || rows == 0 || FModel->columnCount() == 0)
+        return;
+    const int active = std::clamp(FLink->ActiveRecord(), 0, rows - 1);
+    const int top = FSpan > 0 ? std::max(active - FSpan, 0) : active;
+    const int bottom = FSpan < 0 ? std::min(active - FSpan, rows - 1) : active;
+    const int column =
+        FSpan != 0 ? 0 : std::clamp(currentIndex().column(), 0, FModel->columnCount() - 1);
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (FSpan != 0 || (FOptions & dgRowSelect))
+        flags |= QItemSelectionModel::Rows;
+    selectionModel()->select(QItemSelection(FModel->index(top, column), FModel->index(bottom, column)),
+                             flags);
+}
+
+std::string TDBGrid::SelectedText()
+{
+    TDataSet *set = dataSet();
+    if (!set)
+        return {};
+    const std::vector<TGridTextColumn> columns = TextColumns();
+    const TBookmark first = FSpan > 0 ? FAnchor : set->NewBookmark();
+    // Reading moves the dataset and tells the grid when it is back: the
+    // selection stays.
+    TGridRows rows;
+    FExtending = true;
+    try {
+        rows = ReadGridRows(*set, columns, first, SelectedCount());
+    } catch (...) {
+        FExtending = false;
+        throw;
+    }
+    FExtending = false;
+    return GridTabText(columns, rows);
+}
 
 // Down leaves an untouched new record at the end alone (one at a time), and
 // on the last record appends one when the grid may add records.

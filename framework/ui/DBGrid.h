@@ -18,6 +18,12 @@
 // window.  Its arrows and page areas move the dataset; dragging it to an end
 // goes to the first or last record.
 //
+// Shift with Up, Down, PgUp, PgDn or a click selects the records from where
+// the selection began to the current one; any other move ends the selection.
+// Ctrl+C copies the selected records (without a selection, the current one)
+// with a header line of the column titles, as tab-separated text
+// (GridText.h); while a cell editor is open, Ctrl+C is the editor's.
+//
 // Columns name their fields; without columns of its own the grid shows one
 // per field of the open dataset.  A column the user drags elsewhere or
 // resizes changes the column list, which stays in the order and widths shown.
@@ -27,6 +33,8 @@
 #include <QFont>
 #include <QPointer>
 #include <QTableView>
+
+#include "framework/ui/GridText.h"
 
 #include <memory>
 #include <optional>
@@ -148,9 +156,18 @@ public:
     void SetTitleFont(const QFont &font);
     // The rows the grid has room for: the link's buffer count.
     int VisibleRowCount() const;
+    // The columns as shown, with their titles, for a text of the grid's lines.
+    std::vector<TGridTextColumn> TextColumns() const;
+    // The records selected, from the one the selection began with to the
+    // current one (the current record alone without a selection).
+    int SelectedCount() const { return (FSpan < 0 ? -FSpan : FSpan) + 1; }
+    // The selected records as tab-separated text with a header line, in the
+    // dataset's order; "" while the grid shows no dataset.
+    std::string SelectedText();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -194,6 +211,12 @@ private:
     bool FScrolling = false;  // the grid itself sets the scroll bar
     int FWheelDelta = 0;      // wheel turns not yet a whole step
     QMetaObject::Connection FFocusConnection;
+    // The selection: the record it began with, and how many rows the
+    // current record lies after it (negative: before it).  0: none.
+    TBookmark FAnchor;
+    int FSpan = 0;
+    bool FExtending = false;  // the grid itself moves within a selection
+    bool FShiftClick = false; // the mouse press under way extends the selection
 
     TDataSet *dataSet() const;
     bool canModify() const;
@@ -227,6 +250,11 @@ private:
     // The open editor holds text the user typed that is not in its field.
     bool editorChanged() const;
     void discardEditor();
+
+    // The selection.
+    void extendBy(int distance);
+    void dropSelection();
+    void showSelection();
 
     // User commands.
     void moveBy(int distance);

@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QComboBox>
 #include <QLabel>
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -221,6 +223,121 @@ TEST_F(MainWindowTest, ChoosingAResultLineShowsItsCompanyAndAnEmptyResultLeavesI
     search("09:00", 1); // Fern: no lines
     EXPECT_EQ(result(), Lines{});
     EXPECT_EQ(company(), "Billig Fon");
+}
+
+// ---- Copy and save ----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, CtrlCInTheResultGridCopiesTheSelectedLinesAndLeavesTheCompanyAlone)
+{
+    makeFiles();
+    open();
+    search("09:00");
+    TDBGrid *grid = window->DBGrSuchErg;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(company(), "Billig Fon");
+    // Reading the lines must not move the company table.
+    int companyScrolls = 0;
+    auto rule = DMT->MTbGesellschaft->AfterScroll;
+    DMT->MTbGesellschaft->AfterScroll = [&](TDataSet &d) {
+        ++companyScrolls;
+        rule(d);
+    };
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "Tarif\tNVW\tGes.\n0,0800 DM\t01022\tAnton Tel\n0,1000 DM\t01011\tBillig Fon\n");
+    DMT->MTbGesellschaft->AfterScroll = rule;
+    EXPECT_EQ(companyScrolls, 0);
+    EXPECT_EQ(company(), "Billig Fon");
+    EXPECT_EQ(DMT->MTbSuchErg->FieldByName("ID").AsInteger(), 1);
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, CtrlCInTheTariffGridCopiesItsLinesUnderItsTitles)
+{
+    makeFiles();
+    open();
+    search("09:00"); // Anton Tel: two lines
+    TDBGrid *grid = window->DBGrTarife;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    const std::string header = "Von\tBis\tTarifzone\tTarif\tTag\n";
+    auto line = [this](int row) {
+        std::string text;
+        for (int c = 0; c < 5; ++c) {
+            if (c)
+                text += '\t';
+            text += tariffCell(row, c);
+        }
+        return text + '\n';
+    };
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), header + line(0));
+    EXPECT_NE(line(0).find("DM"), std::string::npos);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), header + line(0) + line(1));
+    EXPECT_EQ(company(), "Anton Tel");
+}
+
+TEST_F(MainWindowTest, TheResultIsSavedAsCsvFromTheResultGridsContextMenuOnly)
+{
+    makeFiles();
+    open();
+    search("09:00");
+    EXPECT_EQ(window->DBGrSuchErg->contextMenuPolicy(), Qt::ActionsContextMenu);
+    ASSERT_EQ(window->DBGrSuchErg->actions().size(), 1);
+    EXPECT_EQ(window->DBGrSuchErg->actions()[0]->text().toStdString(), "Als CSV speichern…");
+    EXPECT_TRUE(window->DBGrTarife->actions().isEmpty());
+    EXPECT_EQ(window->DBGrTarife->contextMenuPolicy(), Qt::DefaultContextMenu);
+
+    QString suggested;
+    QString answer;
+    window->SaveFileName = [&](const QString &, const QString &offered) {
+        suggested = offered;
+        return answer;
+    };
+    // The user gives up: nothing is written.
+    window->SuchErgCsv->trigger();
+    EXPECT_EQ(suggested.toStdString(), "Suchergebnis.csv");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Ergebnis.csv")));
+
+    answer = QString::fromStdString(dir.file("Ergebnis.csv"));
+    window->SuchErgCsv->trigger();
+    EXPECT_EQ(testsupport::readFile(dir.file("Ergebnis.csv")),
+              "Tarif,NVW,Ges.\r\n\"0,0800 DM\",01022,Anton Tel\r\n\"0,1000 DM\",01011,Billig Fon\r\n");
+    // Every line of the result, whatever is selected; UTF-8.
+    search("18:00");
+    window->SuchErgCsv->trigger();
+    EXPECT_EQ(testsupport::readFile(dir.file("Ergebnis.csv")), "Tarif,NVW,Ges.\r\n\"0,0300 DM\",01033,Übersee Tel\r\n");
+    EXPECT_EQ(company(), "Übersee Tel");
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, ASaveThatFailsSaysSoAndLeavesNothingBehind)
+{
+    makeFiles();
+    open();
+    search("09:00");
+    // A folder of that name: the file cannot take its place.
+    std::filesystem::create_directory(dir.path() / "Ergebnis.csv");
+    auto names = [this] {
+        std::set<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before = names();
+    window->SaveFileName = [&](const QString &, const QString &) {
+        return QString::fromStdString(dir.file("Ergebnis.csv"));
+    };
+    window->SuchErgCsv->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Speichern fehlgeschlagen: Das Suchergebnis konnte nicht in der Datei \"" +
+                            dir.file("Ergebnis.csv") + "\" gespeichert werden.");
+    EXPECT_EQ(names(), before);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Ergebnis.csv"));
+    EXPECT_EQ(reported, Lines{});
 }
 
 TEST_F(MainWindowTest, AnUntouchedOrInvalidTimeBecomesTheCurrentTimeSilently)

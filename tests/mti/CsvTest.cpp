@@ -1,3 +1,4 @@
+#include "text/Csv.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
 
@@ -80,7 +81,7 @@ TEST(CsvLine, QuotesWhatNeedsIt)
 {
     std::vector<std::optional<std::string>> values = {std::nullopt, "", "plain", "a,b", "say \"hi\"",
                                                       "two\r\nlines", "Straße"};
-    std::string line = mti::csvLine(values);
+    std::string line = csv::line(values);
     EXPECT_EQ(line, ",\"\",plain,\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\",Straße\r\n");
 
     // Read back, null and empty text stay apart.

@@ -1,4 +1,4 @@
-// CSV files as RFC 4180 describes them: records separated by line breaks
+// Reading CSV files as RFC 4180 describes them (text/Csv.h writes them): records separated by line breaks
 // (CRLF, LF or a lone CR), values separated by commas, a value that holds a
 // comma, a quote or a line break enclosed in double quotes with its quotes
 // doubled.  A UTF-8 byte order mark at the start is skipped.
@@ -38,9 +38,5 @@ private:
     size_t at_ = 0;
     int line_ = 1;
 };
-
-// One record as a line of CSV text, ending with CRLF.  A null (no value) is
-// written as nothing; an empty text as "" so that it reads back as a text.
-std::string csvLine(const std::vector<std::optional<std::string>> &values);
 
 } // namespace mti

@@ -2,6 +2,7 @@
 // at a time, in the file's order or an index's, under the table's filter; or
 // only the record a key search makes current.
 #include "text/Cp1252.h"
+#include "text/Csv.h"
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
@@ -27,7 +28,7 @@ public:
         std::vector<std::optional<std::string>> names;
         for (const FieldInfo &field : FFields)
             names.emplace_back(cp1252::toUtf8(field.name));
-        FOut << csvLine(names);
+        FOut << csv::line(names);
     }
 
     // The table's current record; false when it has none.
@@ -42,7 +43,7 @@ public:
                 FBlob = FTable.Fields(static_cast<int>(f)).AsString();
             FValues[f] = loadValue(FBuffer.data(), static_cast<int>(f), FFields[f], FBlob);
         }
-        FOut << csvLine(FValues);
+        FOut << csv::line(FValues);
         return true;
     }
 

@@ -7,7 +7,7 @@
 #include "app/WholeCall.h"
 #include "framework/Format.h"
 #include "text/Cp1252.h"
-#include "tools/mti/Csv.h"
+#include "text/Csv.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/CommandLine.h"
 #include "tools/tarif/Tables.h"
@@ -89,18 +89,18 @@ void searchCommand(const std::vector<std::string> &args)
     tarif::TTables tables(args[1], args[2]);
     const std::string zoneText = cp1252::fromUtf8(*zone), dayText = cp1252::fromUtf8(*day);
     if (length == 0) {
-        std::cout << mti::csvLine({"Tarif", "Netzvorwahl", "Firma", "ZeitAnfang", "ZeitEnde", "Tarifzone", "Tag"});
+        std::cout << csv::line({"Tarif", "Netzvorwahl", "Firma", "ZeitAnfang", "ZeitEnde", "Tarifzone", "Tag"});
         for (const searchrules::TResultLine &line :
              tables.Search(zoneText, dayText, searchrules::TimeOfMinute(start)))
-            std::cout << mti::csvLine({amount(line.Tarif), utf8(line.Netzvorwahl), utf8(line.Firma),
+            std::cout << csv::line({amount(line.Tarif), utf8(line.Netzvorwahl), utf8(line.Firma),
                                        searchrules::TimeText(line.ZeitAnfang), searchrules::TimeText(line.ZeitEnde),
                                        utf8(line.Tarifzone), utf8(line.Tag)});
         return;
     }
-    std::cout << mti::csvLine({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
+    std::cout << csv::line({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
     for (const wholecall::TOffer &offer :
          wholecall::PriceCall(tables.Search(zoneText, dayText, std::nullopt), start, length))
-        std::cout << mti::csvLine({utf8(offer.Firma), utf8(offer.Netzvorwahl),
+        std::cout << csv::line({utf8(offer.Firma), utf8(offer.Netzvorwahl),
                                    offer.Complete ? std::optional<std::string>(amount(offer.Total)) : std::nullopt,
                                    utf8(offer.Complete ? offer.WindowsText() : offer.GapText())});
 }
