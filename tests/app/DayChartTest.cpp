@@ -18,30 +18,18 @@
 namespace {
 
 using apptest::at;
+using apptest::resultLine;
 using daychart::TStretch;
-
-searchrules::TResultLine line(double from, double to, double price, int id, const char *firma)
-{
-    searchrules::TResultLine l;
-    l.ZeitAnfang = from;
-    l.ZeitEnde = to;
-    l.Tarif = Currency::FromDouble(price);
-    l.ID = id;
-    l.Firma = firma;
-    l.Tarifzone = "City";
-    l.Tag = "WT";
-    return l;
-}
 
 // Alpha is cheapest in the morning (two windows at one price), Beta and Gamma
 // cost the same from 09:00 to 12:00, Gamma is cheaper at noon, nobody covers
 // 15:00 to 16:00, Delta is cheapest in the evening up to 24:00, and
 // Epsilon's line ends before it starts, so it never applies.
 const std::vector<searchrules::TResultLine> kLines = {
-    line(at(9, 0), at(12, 0), 0.08, 3, "Gamma"),   line(at(4, 0), at(9, 0), 0.05, 1, "Alpha"),
-    line(at(16, 0), DayEnd, 0.04, 4, "Delta"),     line(at(7, 0), at(15, 0), 0.08, 2, "Beta"),
-    line(at(18, 0), at(8, 0), 0.01, 5, "Epsilon"), line(at(12, 0), at(13, 0), 0.07, 3, "Gamma"),
-    line(at(0, 0), at(4, 0), 0.05, 1, "Alpha"),
+    resultLine(at(9, 0), at(12, 0), 0.08, 3, "Gamma"),   resultLine(at(4, 0), at(9, 0), 0.05, 1, "Alpha"),
+    resultLine(at(16, 0), DayEnd, 0.04, 4, "Delta"),     resultLine(at(7, 0), at(15, 0), 0.08, 2, "Beta"),
+    resultLine(at(18, 0), at(8, 0), 0.01, 5, "Epsilon"), resultLine(at(12, 0), at(13, 0), 0.07, 3, "Gamma"),
+    resultLine(at(0, 0), at(4, 0), 0.05, 1, "Alpha"),
 };
 
 // "HH:MM-HH:MM Firma price" per stretch, "HH:MM-HH:MM -" for a gap.
@@ -120,8 +108,8 @@ TEST(DayChart, EachMinuteGoesToTheCompanyTheWholeCallPutsFirst)
 TEST(DayChart, AtEqualPricesAndNamesTheSmallerIdWins)
 {
     const std::vector<searchrules::TResultLine> lines = {
-        line(at(0, 0), DayEnd, 0.05, 9, "Same"),
-        line(at(6, 0), at(7, 0), 0.05, 8, "Same"),
+        resultLine(at(0, 0), DayEnd, 0.05, 9, "Same"),
+        resultLine(at(6, 0), at(7, 0), 0.05, 8, "Same"),
     };
     EXPECT_EQ(shown(daychart::Stretches(lines)),
               (std::vector<std::string>{"00:00-06:00 Same 500", "06:00-07:00 Same 500", "07:00-24:00 Same 500"}))
@@ -181,7 +169,7 @@ TEST(DayChart, RandomLinesAgreeWithEveryMinuteLookedAtAlone)
             const double start = static_cast<double>(random() % 1440) / 1440 + (random() % 3 == 0 ? 17.0 / 86400 : 0);
             const double end = random() % 5 == 0 ? DayEnd : static_cast<double>(random() % 1441) / 1440;
             const int id = 1 + static_cast<int>(random() % 6);
-            lines.push_back(line(start, end, 0.01 * (1 + random() % 4), id, names[id % 4]));
+            lines.push_back(resultLine(start, end, 0.01 * (1 + random() % 4), id, names[id % 4]));
         }
         const std::vector<TStretch> stretches = daychart::Stretches(lines);
         ASSERT_FALSE(stretches.empty());

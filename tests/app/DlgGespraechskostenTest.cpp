@@ -18,19 +18,8 @@
 namespace {
 
 using apptest::at;
+using apptest::resultLine;
 using Rows = std::vector<std::vector<std::string>>;
-
-searchrules::TResultLine line(double from, double to, double price, int id, const char *firma, const char *prefix)
-{
-    searchrules::TResultLine l;
-    l.ZeitAnfang = from;
-    l.ZeitEnde = to;
-    l.Tarif = Currency::FromDouble(price);
-    l.ID = id;
-    l.Firma = firma;
-    l.Netzvorwahl = prefix;
-    return l;
-}
 
 class CallCostDialog : public testing::Test {
 protected:
@@ -42,11 +31,11 @@ protected:
     {
         asked.push_back(zone + "/" + day);
         if (zone == "City" && day == "WT")
-            return {line(at(8, 0), at(18, 0), 0.125, 1, "Alpha", "01011"), line(0, DayEnd, 0.09, 2, "Beta", "01022"),
-                    line(0, at(8, 0), 0.05, 1, "Alpha", "01011"), line(at(8, 0), at(18, 0), 0.02, 3, "Gamma", "01033"),
-                    line(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011")};
+            return {resultLine(at(8, 0), at(18, 0), 0.125, 1, "Alpha", "01011"), resultLine(0, DayEnd, 0.09, 2, "Beta", "01022"),
+                    resultLine(0, at(8, 0), 0.05, 1, "Alpha", "01011"), resultLine(at(8, 0), at(18, 0), 0.02, 3, "Gamma", "01033"),
+                    resultLine(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011")};
         if (zone == "Fern" && day == "WT")
-            return {line(0, DayEnd, 0.25, 2, "Beta", "01022")};
+            return {resultLine(0, DayEnd, 0.25, 2, "Beta", "01022")};
         return {};
     }
 

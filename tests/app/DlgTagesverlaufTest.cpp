@@ -28,27 +28,15 @@
 namespace {
 
 using apptest::at;
-
-searchrules::TResultLine line(double from, double to, double price, int id, const char *firma)
-{
-    searchrules::TResultLine l;
-    l.ZeitAnfang = from;
-    l.ZeitEnde = to;
-    l.Tarif = Currency::FromDouble(price);
-    l.ID = id;
-    l.Firma = firma;
-    l.Tarifzone = "City";
-    l.Tag = "WT";
-    return l;
-}
+using apptest::resultLine;
 
 // Brückentel is cheapest at night and again from 20:00, Alpha by day; no
 // line covers 06:00 to 08:00.
 const std::vector<searchrules::TResultLine> kCity = {
-    line(at(0, 0), at(6, 0), 0.05, 1, "Br\xFC" "ckentel"),
-    line(at(8, 0), at(20, 0), 0.09, 2, "Alpha"),
-    line(at(8, 0), DayEnd, 0.12, 1, "Br\xFC" "ckentel"),
-    line(at(20, 0), DayEnd, 0.04, 1, "Br\xFC" "ckentel"),
+    resultLine(at(0, 0), at(6, 0), 0.05, 1, "Br\xFC" "ckentel"),
+    resultLine(at(8, 0), at(20, 0), 0.09, 2, "Alpha"),
+    resultLine(at(8, 0), DayEnd, 0.12, 1, "Br\xFC" "ckentel"),
+    resultLine(at(20, 0), DayEnd, 0.04, 1, "Br\xFC" "ckentel"),
 };
 
 struct Reader {

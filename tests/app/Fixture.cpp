@@ -20,6 +20,21 @@ void makeFile(const char *path, const std::vector<enginetest::FieldSpec> &fields
 
 } // namespace
 
+searchrules::TResultLine resultLine(double from, double to, double price, int id, const std::string &firma,
+                                    const std::string &prefix)
+{
+    searchrules::TResultLine line;
+    line.ZeitAnfang = from;
+    line.ZeitEnde = to;
+    line.Tarif = Currency::FromDouble(price);
+    line.ID = id;
+    line.Firma = firma;
+    line.Netzvorwahl = prefix;
+    line.Tarifzone = "City";
+    line.Tag = "WT";
+    return line;
+}
+
 void makeCompanyFile(const std::vector<Row> &rows)
 {
     makeFile("Data/Telefon.mti",

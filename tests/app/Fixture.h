@@ -3,7 +3,10 @@
 // test gives.  Paths are relative to the current folder.
 #pragma once
 
+#include "app/SearchRules.h"
 #include "tests/engine/Fixture.h"
+
+#include <string>
 
 #include <vector>
 
@@ -13,6 +16,11 @@ using Row = std::vector<enginetest::Value>;
 
 // Days of a time of day.
 inline double at(int hours, int minutes) { return (hours * 60 + minutes) / 1440.0; }
+
+// A line of the zone "City" on a weekday ("WT") as the search reads it, with
+// its company's name and dial prefix.
+searchrules::TResultLine resultLine(double from, double to, double price, int id, const std::string &firma,
+                                    const std::string &prefix = "");
 
 // Companies: ID, Firma, Strasse, PLZ, Stadt, Netzvorwahl (Text stays null).
 void makeCompanyFile(const std::vector<Row> &rows);

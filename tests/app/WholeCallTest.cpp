@@ -11,30 +11,17 @@
 namespace {
 
 using apptest::at;
-
-searchrules::TResultLine line(double from, double to, double price, int id, const char *firma, const char *prefix)
-{
-    searchrules::TResultLine l;
-    l.ZeitAnfang = from;
-    l.ZeitEnde = to;
-    l.Tarif = Currency::FromDouble(price);
-    l.ID = id;
-    l.Firma = firma;
-    l.Netzvorwahl = prefix;
-    l.Tarifzone = "City";
-    l.Tag = "WT";
-    return l;
-}
+using apptest::resultLine;
 
 // Alpha has three windows, Beta one for the whole day and a cheaper hour at
 // noon, Gamma only the working day.
 const std::vector<searchrules::TResultLine> kLines = {
-    line(at(8, 0), at(18, 0), 0.125, 1, "Alpha", "01011"),
-    line(at(0, 0), DayEnd, 0.09, 2, "Beta", "01022"),
-    line(at(0, 0), at(8, 0), 0.05, 1, "Alpha", "01011"),
-    line(at(8, 0), at(18, 0), 0.02, 3, "Gamma", "01033"),
-    line(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011"),
-    line(at(12, 0), at(13, 0), 0.01, 2, "Beta", "01022"),
+    resultLine(at(8, 0), at(18, 0), 0.125, 1, "Alpha", "01011"),
+    resultLine(at(0, 0), DayEnd, 0.09, 2, "Beta", "01022"),
+    resultLine(at(0, 0), at(8, 0), 0.05, 1, "Alpha", "01011"),
+    resultLine(at(8, 0), at(18, 0), 0.02, 3, "Gamma", "01033"),
+    resultLine(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011"),
+    resultLine(at(12, 0), at(13, 0), 0.01, 2, "Beta", "01022"),
 };
 
 // "Firma total windows-or-gap" per offer, in the order given.
