@@ -522,7 +522,7 @@ void TFRVexal::SuchErgCsvClick()
     const std::string text = GridCsvText(columns, ReadGridRows(*DMT->MTbSuchErg, columns, {}, -1));
     if (!platform::ReplaceFile(file.toStdString(), text))
         Application.MessageBox(
-            fromQString(QStringLiteral("Das Suchergebnis konnte nicht in der Datei \"%1\" gespeichert werden.").arg(file)),
+            fromQString(QString::fromUtf8("Das Suchergebnis konnte nicht in der Datei „%1“ gespeichert werden.").arg(file)),
             fromQString(QStringLiteral("Speichern fehlgeschlagen")), MB_OK | MB_ICONERROR);
 }
 

@@ -333,8 +333,8 @@ TEST_F(MainWindowTest, ASaveThatFailsSaysSoAndLeavesNothingBehind)
     };
     window->SuchErgCsv->trigger();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Speichern fehlgeschlagen: Das Suchergebnis konnte nicht in der Datei \"" +
-                            dir.file("Ergebnis.csv") + "\" gespeichert werden.");
+    EXPECT_EQ(boxes[0], "Speichern fehlgeschlagen: Das Suchergebnis konnte nicht in der Datei „" +
+                            dir.file("Ergebnis.csv") + "“ gespeichert werden.");
     EXPECT_EQ(names(), before);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Ergebnis.csv"));
     EXPECT_EQ(reported, Lines{});
