@@ -54,9 +54,10 @@ def application():
     return None
 
 
-def control(app, name, roles):
+def control(app, name, roles=None):
+    """The first node of that name, of one of roles (any role without)."""
     for node in walk(app):
-        if node.name == name and node.getRole() in roles:
+        if node.name == name and (roles is None or node.getRole() in roles):
             return node
     return None
 
@@ -64,6 +65,33 @@ def control(app, name, roles):
 def text_of(node):
     t = node.queryText()
     return t.getText(0, -1)
+
+
+def rows_of(table_node):
+    table = table_node.queryTable()
+    return [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
+
+
+def open_extra(app, item, what):
+    """Opens an item of the menu Extras by keys (a modal dialog: an action
+    through the bus would wait for it to close) and answers the dialog."""
+    key("alt+x")
+    for _ in range(item):
+        key("Down")
+    key("Return")
+    return wait_for(lambda: control(app, what, [pyatspi.ROLE_DIALOG]), "the dialog " + what)
+
+
+def close_dialog(app, dialog):
+    button = control(dialog, "Schließen", [pyatspi.ROLE_PUSH_BUTTON])
+    check(button is not None, "the dialog has its close button")
+    if button is not None:
+        button.queryAction().doAction(0)
+    wait_for(lambda: True if control(app, dialog.name, [pyatspi.ROLE_DIALOG]) is None else None,
+             "the dialog closed", 10)
+    subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$", "windowfocus", "--sync"],
+                   check=True)
+    time.sleep(0.3)
 
 
 program = subprocess.Popen(["./quorvel"], cwd=run)
@@ -94,7 +122,7 @@ try:
                     "the result grid")
     table = grid.queryTable()
     wait_for(lambda: True if table.nRows > 0 else None, "lines in the result grid", 10)
-    rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)] for r in range(table.nRows)]
+    rows = rows_of(grid)
     print("result:", rows, flush=True)
     check(len(rows) > 0, "the search found lines")
     prices = [float(re.sub(r"[^0-9,]", "", row[0]).replace(",", ".")) for row in rows if row[0]]
@@ -102,6 +130,24 @@ try:
     if rows:
         check(rows[0][2] != "" and text_of(firma).startswith(rows[0][2]),
               "the cheapest line's company %r is shown, not %r" % (rows[0][2], text_of(firma)))
+
+    # The menu Extras: a one-minute call from the search's time costs the
+    # cheapest line's price, and the day's chart draws on a real display.
+    dialog = open_extra(app, 0, "Gesprächskosten")
+    costs = wait_for(lambda: control(dialog, "Gesprächskosten je Gesellschaft", [pyatspi.ROLE_TABLE]),
+                     "the call cost list")
+    offers = rows_of(costs)
+    print("call cost:", offers, flush=True)
+    check(len(offers) > 0 and rows and offers[0][2] == rows[0][0],
+          "the cheapest one-minute call costs the cheapest line's price")
+    close_dialog(app, dialog)
+    dialog = open_extra(app, 1, "Tagesverlauf")
+    chart = control(dialog, "Günstigster Tarif je Minute")
+    check(chart is not None, "the day chart is shown")
+    if chart is not None:
+        extents = chart.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check(extents.width > 300 and extents.height > 200, "the chart has room: %r" % (extents,))
+    close_dialog(app, dialog)
 
     # Ende1 from the menu closes the window and ends the program.
     ende = control(app, "Ende", [pyatspi.ROLE_MENU_ITEM])
