@@ -14,6 +14,7 @@ TProgram::TProgram()
 {
     FormatSettings = FormatSettingsOf(QLocale::system());
     InstallMessageBoxes();
+    InstallGermanQtTexts();
     Application.SetTitle("Quorvel");
     QCoreApplication::setApplicationName("Quorvel");
     // The data module first: the main window's create handler opens its

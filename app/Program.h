@@ -1,6 +1,6 @@
 // TProgram: the program's start and end around the message loop.  Creating
 // it initialises the format settings from the user's locale, the message
-// boxes, the title, the data module DMT and the main window (in that order);
+// boxes, Qt's own texts in German, the title, the data module DMT and the main window (in that order);
 // destroying it destroys the window, then the data module.  main() and the
 // start-up benchmark run the same sequence through it.
 #pragma once

@@ -3,7 +3,10 @@
 #include "framework/Application.h"
 #include "framework/ui/QtText.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QPushButton>
 
 #include <vector>
@@ -69,6 +72,18 @@ void InstallMessageBoxes()
     Application.SetExceptionReporter([](const std::string &message) {
         showMessageBox(message, Application.Title(), MB_OK | MB_ICONERROR);
     });
+}
+
+QTranslator *InstallGermanQtTexts()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 TQtApplication::TQtApplication(int &argc, char **argv) : QApplication(argc, argv) {}

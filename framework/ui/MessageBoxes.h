@@ -10,6 +10,12 @@
 //     the application's title as caption.  EAbort never gets this far.
 // Texts are shown as plain text: a message is never read as markup.
 //
+// InstallGermanQtTexts() has Qt's own texts (file dialogs, the context menus
+// of edits, standard buttons) spoken in German, as the program's are, from
+// the translations of the Qt installation.  It answers the installed
+// translator (the application owns it), nullptr when the translations were
+// not found: then Qt's English stays.
+//
 // TQtApplication is the QApplication of the program: an exception that an
 // event handler lets through ends at notify(), which hands it to the
 // application object's exception handler, and the event loop goes on.
@@ -20,6 +26,8 @@
 #include <QApplication>
 
 void InstallMessageBoxes();
+class QTranslator;
+QTranslator *InstallGermanQtTexts();
 
 class TQtApplication : public QApplication {
 public:

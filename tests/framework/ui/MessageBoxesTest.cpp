@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QTranslator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -152,6 +154,22 @@ TEST_F(MessageBoxesTest, TheExceptionHandlerShowsTheErrorsTextAndEAbortNothing)
     Application.HandleException(std::make_exception_ptr(EAbort()));
     QApplication::processEvents();
     EXPECT_EQ(boxes, 1);
+}
+
+// Qt's own texts speak German once installed: a standard button and an
+// edit's context menu, as a person meets them in the file dialog and the
+// edits.
+TEST(GermanQtTexts, StandardButtonsAndContextMenusSpeakGerman)
+{
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), "&Copy") << "English before";
+    QTranslator *translator = InstallGermanQtTexts();
+    ASSERT_NE(translator, nullptr) << "Qt's German translations (qt6-translations-l10n) are installed";
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Copy"), "&Kopieren");
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), "Speichern");
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 } // namespace
