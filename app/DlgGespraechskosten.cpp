@@ -5,7 +5,6 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -14,6 +13,7 @@
 
 #include "app/WholeCall.h"
 #include "framework/ui/Guard.h"
+#include "framework/ui/CloseButton.h"
 #include "framework/ui/QtText.h"
 
 namespace {
@@ -75,9 +75,7 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, TLinesOf linesOf, con
     TVKosten->horizontalHeader()->setStretchLastSection(true);
     TVKosten->setColumnWidth(0, 220);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Schließen"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = NewCloseButtonBox(*this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -3,9 +3,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/ui/CloseButton.h"
 #include "framework/ui/QtText.h"
 
 TDlgTarifePruefen::TDlgTarifePruefen(QWidget *owner, const std::vector<tariffcheck::TFinding> &findings)
@@ -32,9 +32,7 @@ TDlgTarifePruefen::TDlgTarifePruefen(QWidget *owner, const std::vector<tariffche
         LBBefunde->addItem(toQString(finding.Text));
     LbErgebnis->setBuddy(LBBefunde);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QString::fromUtf8("Schließen"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = NewCloseButtonBox(*this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LbErgebnis);
