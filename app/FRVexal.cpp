@@ -568,6 +568,11 @@ std::vector<searchrules::TResultLine> TFRVexal::ZoneDayLines(const std::string &
     return tariffReader().Lines(zone, day);
 }
 
+TFRVexal::TLinesOf TFRVexal::zoneDayLines()
+{
+    return [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); };
+}
+
 TFRVexal::TSearchChoice TFRVexal::searchChoice() const
 {
     TSearchChoice choice;
@@ -589,18 +594,14 @@ TFRVexal::TSearchChoice TFRVexal::searchChoice() const
 void TFRVexal::Gesprchskosten1Click()
 {
     const TSearchChoice choice = searchChoice();
-    TDlgGespraechskosten dialog(
-        this, [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); },
-        HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day, choice.minute);
+    TDlgGespraechskosten dialog(this, zoneDayLines(), HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day, choice.minute);
     dialog.exec();
 }
 
 void TFRVexal::Tagesverlauf1Click()
 {
     const TSearchChoice choice = searchChoice();
-    TDlgTagesverlauf dialog(
-        this, [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); },
-        HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
+    TDlgTagesverlauf dialog(this, zoneDayLines(), HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
     dialog.exec();
 }
 

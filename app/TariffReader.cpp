@@ -54,8 +54,7 @@ std::map<int, TCompany> TTariffReader::Companies()
 // The search walks the price index and tests each line it meets; to take
 // every line of a zone and day, reading the file in its own order and sorting
 // the lines that match by price is far cheaper than looking each line up from
-// the index.  A stable sort keeps equal prices in file order, as the index
-// does.
+// the index.  Equal prices stay in file order, as the index keeps them.
 std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std::string &day,
                                               std::optional<TDateTime> time)
 {
@@ -65,8 +64,8 @@ std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std
     FTariffs->SetFiltered(true);
     FTariffs->Open();
     std::vector<TResultLine> lines = read(companies, time);
-    // Sorted as numbers, then moved into place once: the lines themselves
-    // are large.
+    // Sorted as numbers (price, then place in the file), then moved into
+    // place once: the lines themselves are large.
     std::vector<std::pair<int64_t, size_t>> order(lines.size());
     for (size_t i = 0; i < lines.size(); ++i)
         order[i] = {lines[i].Tarif.value, i};
