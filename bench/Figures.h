@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -30,5 +31,8 @@ private:
 };
 
 double median(std::vector<double> values);
+
+// Seconds from start to now, on the steady clock.
+double secondsSince(std::chrono::steady_clock::time_point start);
 
 } // namespace bench

@@ -72,15 +72,10 @@ bool parseOptions(int &argc, char **argv, Options &options)
     return !options.data.empty();
 }
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void report(const std::string &path, int64_t lines, bool built, std::chrono::steady_clock::time_point start)
 {
     std::printf("tariff file %s (%lld lines): ", path.c_str(), static_cast<long long>(lines));
-    std::printf(built ? "built through the engine in %.1f s\n" : "reused\n", seconds(start));
+    std::printf(built ? "built through the engine in %.1f s\n" : "reused\n", bench::secondsSince(start));
 }
 
 std::string selfPath()
@@ -130,12 +125,12 @@ int run(int argc, char **argv)
     start = std::chrono::steady_clock::now();
     bench::prepareCompanyFile(config);
     std::printf("company file %s (%d companies): built through the engine in %.1f s\n", config.companyPath.c_str(),
-                bench::kCompanyCount, seconds(start));
+                bench::kCompanyCount, bench::secondsSince(start));
 
     start = std::chrono::steady_clock::now();
     bench::checkParity(config);
     std::printf("parity: the engine and raw SQLite read and store the same records (checked in %.1f s)\n",
-                seconds(start));
+                bench::secondsSince(start));
 
     bench::ScanMemory memory = bench::measureScanMemory(selfPath(), config.tariffPath, kScanMemoryFirst);
     const double growthMb = static_cast<double>(memory.afterAll - memory.afterFirst) / (1024.0 * 1024.0);

@@ -13,12 +13,11 @@
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when something could not run, or when the
 // window's search and raw SQLite's found different lines.
-#include "bench/CallCost.h"
+#include "bench/Additions.h"
 #include "bench/Figures.h"
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowCascade.h"
-#include "bench/WindowDayChart.h"
 #include "bench/WindowFolder.h"
 #include "bench/WindowSearch.h"
 
@@ -79,11 +78,6 @@ bool parseOptions(int argc, char **argv, Options &options)
     return !options.data.empty();
 }
 
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 double medianMs(const std::vector<double> &seconds) { return bench::median(seconds) * 1e3; }
 
 const char *verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -105,13 +99,13 @@ int run(int argc, char **argv)
     auto start = std::chrono::steady_clock::now();
     const bool built = bench::prepareWindowFolder(folder, lines);
     std::printf("window folder %s: tariff file of %lld lines %s, %d companies, vexal.ini (%.1f s)\n", folder.c_str(),
-                static_cast<long long>(lines), built ? "built" : "reused", bench::kCompanyCount, seconds(start));
+                static_cast<long long>(lines), built ? "built" : "reused", bench::kCompanyCount, bench::secondsSince(start));
     const std::string cascadeFolder = (data / (options.smoke ? "cascade-smoke" : "cascade")).string();
     start = std::chrono::steady_clock::now();
     const bool cascadeBuilt = bench::prepareCascadeFolder(cascadeFolder, lines);
     std::printf("cascade folder %s: tariff file of %lld lines, %lld a company, %s (%.1f s)\n", cascadeFolder.c_str(),
                 static_cast<long long>(lines), static_cast<long long>(bench::kCascadeCompanyLines),
-                cascadeBuilt ? "built" : "reused", seconds(start));
+                cascadeBuilt ? "built" : "reused", bench::secondsSince(start));
     const std::string runFolder = (data / "startup-run").string();
     const std::string programProbe =
         bench::prepareRunFolder(runFolder, QUORVEL_DATA_DIR, MTI_TOOL, STARTUP_PROBE_PROGRAM);
@@ -125,29 +119,29 @@ int run(int argc, char **argv)
 
     start = std::chrono::steady_clock::now();
     const bench::StartupTimes startup = bench::measureStartup(runFolder, programProbe, STARTUP_PROBE_BARE, starts);
-    std::printf("start-up: %d starts of each probe (%.1f s)\n", starts, seconds(start));
+    std::printf("start-up: %d starts of each probe (%.1f s)\n", starts, bench::secondsSince(start));
     std::fflush(stdout);
     start = std::chrono::steady_clock::now();
     const bench::WindowTimes window = bench::measureWindow(folder, repetitions);
     std::printf("window: %zu searches, %zu raw queries, %zu company switches (%.1f s); the search's first screens "
                 "and the chosen companies' lines are raw SQLite's\n",
-                window.searchSeconds.size(), window.rawSeconds.size(), window.switchSeconds.size(), seconds(start));
+                window.searchSeconds.size(), window.rawSeconds.size(), window.switchSeconds.size(), bench::secondsSince(start));
 
     start = std::chrono::steady_clock::now();
     const std::vector<double> cascade = bench::measureGuiCascade(cascadeFolder, lines, repetitions);
     std::printf("cascade: %zu companies deleted with their lines through the navigator (%.1f s)\n", cascade.size(),
-                seconds(start));
+                bench::secondsSince(start));
 
     start = std::chrono::steady_clock::now();
     const bench::CallCostTimes callCost = bench::measureCallCost(folder, kCallMinutes, repetitions);
     std::printf("call cost: a %d-minute call priced at %zu companies from %zu lines of one zone and day (%.1f s)\n",
-                kCallMinutes, callCost.offers, callCost.lines, seconds(start));
+                kCallMinutes, callCost.offers, callCost.lines, bench::secondsSince(start));
     start = std::chrono::steady_clock::now();
     const bench::DayChartTimes dayChart = bench::measureDayChart(folder, repetitions);
     std::printf("day chart: %lld lines of one zone and day read %zu times, %d stretches; raw SQLite read as many "
                 "(%.1f s)\n",
                 static_cast<long long>(dayChart.lines), dayChart.oursSeconds.size(), dayChart.stretches,
-                seconds(start));
+                bench::secondsSince(start));
 
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);

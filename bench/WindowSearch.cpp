@@ -4,6 +4,7 @@
 #include "bench/EngineTable.h"
 #include "bench/Image.h"
 #include "bench/Memory.h"
+#include "bench/Figures.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowFolder.h"
@@ -34,8 +35,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Image = std::vector<unsigned char>;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // A search as the user sets it up: the time typed, the zone and the kind of
 // day chosen by their place in the boxes' lists (kTariffZones, kTariffDays).
@@ -215,7 +214,7 @@ public:
         const auto start = Clock::now();
         window_->Tarife->trigger();
         waitUntil([&] { return filled && model->rowCount() >= screenRows; }, "the result grid's first screen");
-        const double took = seconds(start);
+        const double took = secondsSince(start);
         QObject::disconnect(inserted);
         QObject::disconnect(reset);
         checkReported(std::string("the search at ") + search.time);
@@ -237,7 +236,7 @@ public:
                        tariffs.FieldByName("ID").AsInteger() == id && model->rowCount() == tariffRows;
             },
             "the tariff grid to show the chosen company");
-        const double took = seconds(start);
+        const double took = secondsSince(start);
         checkReported("choosing a result line");
         return took;
     }
@@ -329,7 +328,7 @@ WindowTimes measureWindow(const std::string &folder, int repeats)
         for (const Search &search : kSearches) {
             auto start = Clock::now();
             raw.run(search, 0);
-            times.rawSeconds.push_back(seconds(start));
+            times.rawSeconds.push_back(secondsSince(start));
             times.searchSeconds.push_back(window.search(search, times.firstScreenRows));
         }
 
