@@ -607,10 +607,6 @@ void TFRVexal::Tagesverlauf1Click()
 
 void TFRVexal::Tarifeprfen1Click()
 {
-    searchrules::TTariffReader &reader = tariffReader();
-    std::map<int, std::string> names;
-    for (const auto &[id, company] : reader.Companies())
-        names[id] = company.Firma;
-    TDlgTarifePruefen dialog(this, tariffcheck::Check(reader.AllLines(), names));
+    TDlgTarifePruefen dialog(this, tariffcheck::Check(tariffReader()));
     dialog.exec();
 }

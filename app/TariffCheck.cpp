@@ -136,4 +136,13 @@ std::vector<TFinding> Check(const std::vector<TResultLine> &lines, const std::ma
     return checker.result();
 }
 
+std::vector<TFinding> Check(searchrules::TTariffReader &reader)
+{
+    const std::map<int, searchrules::TCompany> companies = reader.Companies();
+    std::map<int, std::string> names;
+    for (const auto &[id, company] : companies)
+        names[id] = company.Firma;
+    return Check(reader.AllLines(companies), names);
+}
+
 } // namespace tariffcheck

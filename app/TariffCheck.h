@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/SearchRules.h"
+#include "app/TariffReader.h"
 
 namespace tariffcheck {
 
@@ -30,5 +31,9 @@ struct TFinding {
 // company, zone and kind of day that has lines.
 std::vector<TFinding> Check(const std::vector<searchrules::TResultLine> &lines,
                             const std::map<int, std::string> &companies);
+
+// The findings of the files reader reads: its companies, read once, and
+// every line of its tariff file.
+std::vector<TFinding> Check(searchrules::TTariffReader &reader);
 
 } // namespace tariffcheck

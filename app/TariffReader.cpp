@@ -77,14 +77,12 @@ std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std
     return sorted;
 }
 
-std::vector<TResultLine> TTariffReader::AllLines()
+std::vector<TResultLine> TTariffReader::AllLines(const std::map<int, TCompany> &companies)
 {
-    const std::map<int, TCompany> companies = Companies();
     FTariffs->Close();
     FTariffs->SetFiltered(false);
     FTariffs->SetFilter("");
     FTariffs->Open();
-    FTariffs->SetIndexName("");
     return read(companies, std::nullopt);
 }
 

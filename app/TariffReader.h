@@ -46,8 +46,9 @@ public:
     // line's ID.
     std::vector<TResultLine> Lines(const std::string &zone, const std::string &day,
                                    std::optional<TDateTime> time = std::nullopt);
-    // Every line of the tariff file, in the file's order, with names.
-    std::vector<TResultLine> AllLines();
+    // Every line of the tariff file, in the file's order, with the names of
+    // companies (as Companies() gave them).
+    std::vector<TResultLine> AllLines(const std::map<int, TCompany> &companies);
 
 private:
     TDidoZazuz *FTariffs = nullptr;

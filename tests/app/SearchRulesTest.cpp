@@ -198,7 +198,7 @@ TEST_F(SearchTableTest, TheTariffReaderFindsWhatTheSearchFinds)
     for (const searchrules::TResultLine &line : reader.Lines("City", "WT"))
         all.push_back(std::to_string(line.ID) + " " + std::to_string(line.Tarif.value));
     EXPECT_EQ(all, (std::vector<std::string>{"3 100", "1 900", "2 1200"})) << "whatever the time, cheapest first";
-    EXPECT_EQ(reader.AllLines().size(), 8u);
+    EXPECT_EQ(reader.AllLines(reader.Companies()).size(), 8u);
 }
 
 } // namespace

@@ -39,19 +39,9 @@ std::vector<searchrules::TResultLine> TTables::Search(const std::string &zone, c
     return guarded([&] { return FReader.Lines(zone, day, time); });
 }
 
-std::vector<searchrules::TResultLine> TTables::AllLines()
+std::vector<tariffcheck::TFinding> TTables::Check()
 {
-    return guarded([&] { return FReader.AllLines(); });
-}
-
-std::map<int, std::string> TTables::Companies()
-{
-    return guarded([&] {
-        std::map<int, std::string> names;
-        for (const auto &[id, company] : FReader.Companies())
-            names[id] = company.Firma;
-        return names;
-    });
+    return guarded([&] { return tariffcheck::Check(FReader); });
 }
 
 } // namespace tarif

@@ -4,9 +4,9 @@
 // table layer's message in UTF-8.  Texts stay in Windows-1252.
 #pragma once
 
+#include "app/TariffCheck.h"
 #include "app/TariffReader.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +21,8 @@ public:
     // apply at time, or every line of the zone and day when time is empty.
     std::vector<searchrules::TResultLine> Search(const std::string &zone, const std::string &day,
                                                   std::optional<TDateTime> time);
-    // Every line of the tariff file, in the file's order.
-    std::vector<searchrules::TResultLine> AllLines();
-    // The companies by ID, with their names.
-    std::map<int, std::string> Companies();
+    // The findings of the tariff checks on the two files.
+    std::vector<tariffcheck::TFinding> Check();
 
 private:
     searchrules::TTariffReader FReader;

@@ -111,7 +111,7 @@ bool checkCommand(const std::vector<std::string> &args)
     if (args.size() != 3)
         throw mti::UsageError("tarif check braucht genau eine Tarifdatei und eine Gesellschaftsdatei");
     tarif::TTables tables(args[1], args[2]);
-    const auto findings = tariffcheck::Check(tables.AllLines(), tables.Companies());
+    const auto findings = tables.Check();
     for (const tariffcheck::TFinding &finding : findings)
         std::cout << utf8(finding.Text) << '\n';
     return !findings.empty();
