@@ -12,28 +12,12 @@
 #include <QVBoxLayout>
 
 #include "app/WholeCall.h"
-#include "framework/ui/Guard.h"
+#include "framework/ui/ChoiceBox.h"
 #include "framework/ui/CloseButton.h"
+#include "framework/ui/Guard.h"
 #include "framework/ui/QtText.h"
 
-namespace {
-
-QComboBox *choiceBox(QWidget *parent, const char *name, const std::vector<std::string> &items,
-                     const std::string &current)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string &item : items)
-        box->addItem(toQString(item));
-    box->setCurrentText(toQString(current));
-    return box;
-}
-
-} // namespace
-
-TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, TLinesOf linesOf, const std::vector<std::string> &zones,
+TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, searchrules::TLinesOf linesOf, const std::vector<std::string> &zones,
                                            const std::string &zone, const std::vector<std::string> &days,
                                            const std::string &day, int startMinute)
     : QDialog(owner), FLinesOf(std::move(linesOf))
@@ -50,8 +34,8 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, TLinesOf linesOf, con
     SEdDauer->setRange(1, wholecall::kLongestCall);
     SEdDauer->setValue(1);
     SEdDauer->setSuffix(" Min.");
-    CBTarifzone = choiceBox(this, "CBTarifzone", zones, zone);
-    CBTag = choiceBox(this, "CBTag", days, day);
+    CBTarifzone = NewChoiceBox(this, "CBTarifzone", zones, zone);
+    CBTag = NewChoiceBox(this, "CBTag", days, day);
 
     auto *form = new QFormLayout;
     const std::pair<const char *, QWidget *> inputs[] = {

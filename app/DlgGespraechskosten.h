@@ -24,13 +24,9 @@ class TDlgGespraechskosten : public QDialog {
     Q_OBJECT
 
 public:
-    // Every tariff line of a zone and kind of day, whatever its time.
-    using TLinesOf = std::function<std::vector<searchrules::TResultLine>(const std::string &zone,
-                                                                         const std::string &day)>;
-
     // zones and days: the search boxes' lists, with their current texts
     // zone and day; startMinute: the minute of the day the call starts.
-    TDlgGespraechskosten(QWidget *owner, TLinesOf linesOf, const std::vector<std::string> &zones,
+    TDlgGespraechskosten(QWidget *owner, searchrules::TLinesOf linesOf, const std::vector<std::string> &zones,
                          const std::string &zone, const std::vector<std::string> &days, const std::string &day,
                          int startMinute);
 
@@ -45,7 +41,7 @@ public:
     std::vector<std::vector<std::string>> Rows() const;
 
 private:
-    TLinesOf FLinesOf;
+    searchrules::TLinesOf FLinesOf;
     std::string FLinesZone, FLinesDay;
     std::vector<searchrules::TResultLine> FLines;
     bool FLinesRead = false;

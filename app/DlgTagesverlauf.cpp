@@ -21,28 +21,13 @@
 #include <map>
 
 #include "framework/Application.h"
+#include "framework/ui/ChoiceBox.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/QtText.h"
 
 namespace {
 
 const char *const kEmptyText = "Keine Tarife für diese Tarifzone und diesen Tag";
-
-QComboBox *choiceBox(QWidget *parent, const char *name, const std::vector<std::string> &items,
-                     const std::string &current)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
-    for (const std::string &item : items)
-        box->addItem(toQString(item));
-    int index = box->findText(toQString(current), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index < 0 && !current.empty()) {
-        box->insertItem(0, toQString(current));
-        index = 0;
-    }
-    box->setCurrentIndex(index);
-    return box;
-}
 
 QLabel *labelFor(QWidget *parent, const char *name, const char *caption, QWidget *buddy)
 {
@@ -69,7 +54,7 @@ double hours(int minute) { return minute / 60.0; }
 
 } // namespace
 
-TDlgTagesverlauf::TDlgTagesverlauf(QWidget *owner, TLineReader readLines, const std::vector<std::string> &zones,
+TDlgTagesverlauf::TDlgTagesverlauf(QWidget *owner, searchrules::TLinesOf readLines, const std::vector<std::string> &zones,
                                    const std::string &zone, const std::vector<std::string> &days,
                                    const std::string &day)
     : QDialog(owner), FReadLines(std::move(readLines))
@@ -81,9 +66,9 @@ TDlgTagesverlauf::TDlgTagesverlauf(QWidget *owner, TLineReader readLines, const 
         return QFileDialog::getSaveFileName(parent, caption, dir, filter);
     };
 
-    CBTarifzone = choiceBox(this, "CBTarifzone", zones, zone);
+    CBTarifzone = NewChoiceBox(this, "CBTarifzone", zones, zone);
     LblTarifzone = labelFor(this, "LblTarifzone", "Tarif&zone", CBTarifzone);
-    CBTag = choiceBox(this, "CBTag", days, day);
+    CBTag = NewChoiceBox(this, "CBTag", days, day);
     LblTag = labelFor(this, "LblTag", "&Tag", CBTag);
 
     auto *chart = new QChart;

@@ -22,9 +22,6 @@ class TDlgTagesverlauf : public QDialog {
     Q_OBJECT
 
 public:
-    // Every tariff line of a zone and kind of day, with the companies' names.
-    using TLineReader =
-        std::function<std::vector<searchrules::TResultLine>(const std::string &zone, const std::string &day)>;
     // Asks for the file to save to, as QFileDialog::getSaveFileName does;
     // empty when the person cancels.
     using TSaveFileName = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
@@ -34,7 +31,7 @@ public:
     // error it raises is shown and leaves the chart empty.  zones and days:
     // the main window's history lists; zone and day: its current choices
     // (added to the list when it lacks them).
-    TDlgTagesverlauf(QWidget *owner, TLineReader readLines, const std::vector<std::string> &zones,
+    TDlgTagesverlauf(QWidget *owner, searchrules::TLinesOf readLines, const std::vector<std::string> &zones,
                      const std::string &zone, const std::vector<std::string> &days, const std::string &day);
 
     // QFileDialog's by default; tests replace it.
@@ -61,7 +58,7 @@ public:
     bool SavePng(const QString &fileName);
 
 private:
-    TLineReader FReadLines;
+    searchrules::TLinesOf FReadLines;
     std::vector<daychart::TStretch> FStretches;
 
     void draw();

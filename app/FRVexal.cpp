@@ -568,7 +568,7 @@ std::vector<searchrules::TResultLine> TFRVexal::ZoneDayLines(const std::string &
     return tariffReader().Lines(zone, day);
 }
 
-TFRVexal::TLinesOf TFRVexal::zoneDayLines()
+searchrules::TLinesOf TFRVexal::zoneDayLines()
 {
     return [this](const std::string &zone, const std::string &day) { return ZoneDayLines(zone, day); };
 }

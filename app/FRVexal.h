@@ -143,8 +143,7 @@ private:
     THistComboBox *historyBox(THistoryBox box) const;
     searchrules::TTariffReader &tariffReader();
     // ZoneDayLines as the additions' dialogs take it.
-    using TLinesOf = std::function<std::vector<searchrules::TResultLine>(const std::string &, const std::string &)>;
-    TLinesOf zoneDayLines();
+    searchrules::TLinesOf zoneDayLines();
     // The zone, the day and the minute the additions start on: what a search
     // would take now, without changing the boxes.
     struct TSearchChoice {

@@ -6,6 +6,7 @@
 // tarif tool to its command line, so both find the same lines.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ struct TResultLine {
     std::string Tarifzone;
     std::string Tag;
 };
+
+// Where a dialog gets its lines: every tariff line of a zone and kind of
+// day, whatever its time.
+using TLinesOf = std::function<std::vector<TResultLine>(const std::string &zone, const std::string &day)>;
 
 // The lines of an open search table, from its first to its last, in the
 // table's order; the table is left on its first line.

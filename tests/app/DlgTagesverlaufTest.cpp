@@ -42,7 +42,7 @@ const std::vector<searchrules::TResultLine> kCity = {
 struct Reader {
     std::vector<std::string> asked;
     bool fail = false;
-    TDlgTagesverlauf::TLineReader get()
+    searchrules::TLinesOf get()
     {
         return [this](const std::string &zone, const std::string &day) {
             asked.push_back(zone + "/" + day);
