@@ -278,6 +278,19 @@ void TFRVexal::buildMenu()
     Info1 = item(hilfe, "Info1", "&Info", {}, [this] { Info1Click(); });
 }
 
+// A history box of the speed bar, its list kept in vexal.ini under section.
+THistComboBox *TFRVexal::speedbarHistory(const char *name, const QRect &geometry, int maxItems,
+                                         const char *section, const std::string &hint)
+{
+    auto *box = placed(new THistComboBox(PnlSpeedbar), name, geometry);
+    box->SetMaxItem(maxItems);
+    box->SetIniFolder(FSettingsFolder);
+    box->SetIniFilename("vexal.ini");
+    box->SetIniSection(section);
+    box->setToolTip(toQString(hint));
+    return box;
+}
+
 void TFRVexal::buildSpeedbar()
 {
     DBNvVexal = placed(new TDBNavigator(PnlSpeedbar), "DBNvVexal", {5, 5, 216, 22});
@@ -309,21 +322,13 @@ void TFRVexal::buildSpeedbar()
     labels(Label8, MEdZeit);
 
     Label9 = label(PnlSpeedbar, "Label9", "Tarifzone", 353, 7);
-    HCBTarifzonen = placed(new THistComboBox(PnlSpeedbar), "HCBTarifzonen", {421, 4, 89, 25});
-    HCBTarifzonen->SetMaxItem(20);
-    HCBTarifzonen->SetIniFolder(FSettingsFolder);
-    HCBTarifzonen->SetIniFilename("vexal.ini");
-    HCBTarifzonen->SetIniSection("Tarifzone");
-    HCBTarifzonen->setToolTip(toQString(hintLines({"Auswahl der Tarifzone"})));
+    HCBTarifzonen = speedbarHistory("HCBTarifzonen", {421, 4, 89, 25}, 20, "Tarifzone",
+                                    hintLines({"Auswahl der Tarifzone"}));
     labels(Label9, HCBTarifzonen);
 
     Label10 = label(PnlSpeedbar, "Label10", "Tag", 516, 9);
-    HCBTag = placed(new THistComboBox(PnlSpeedbar), "HCBTag", {548, 4, 77, 25});
-    HCBTag->SetMaxItem(9);
-    HCBTag->SetIniFolder(FSettingsFolder);
-    HCBTag->SetIniFilename("vexal.ini");
-    HCBTag->SetIniSection("Tag");
-    HCBTag->setToolTip(toQString(hintLines({"Auswahl des Tages ", "WT = Wochentags", "WE = Wochenende"})));
+    HCBTag = speedbarHistory("HCBTag", {548, 4, 77, 25}, 9, "Tag",
+                             hintLines({"Auswahl des Tages ", "WT = Wochentags", "WE = Wochenende"}));
     labels(Label10, HCBTag);
 }
 

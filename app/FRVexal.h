@@ -22,6 +22,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QRect;
 class TDataSet;
 class TDBEdit;
 class TDBGrid;
@@ -135,6 +136,8 @@ private:
 
     void buildMenu();
     void buildSpeedbar();
+    THistComboBox *speedbarHistory(const char *name, const QRect &geometry, int maxItems, const char *section,
+                                   const std::string &hint);
     void buildCompanyPanel();
     void buildResultPanel();
     void buildTariffPanel();
