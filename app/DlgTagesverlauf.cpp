@@ -5,7 +5,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,9 +61,6 @@ TDlgTagesverlauf::TDlgTagesverlauf(QWidget *owner, searchrules::TLinesOf readLin
     setObjectName("DlgTagesverlauf");
     setWindowTitle("Tagesverlauf");
     resize(820, 520);
-    GetSaveFileName = [](QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
-    };
 
     CBTarifzone = NewChoiceBox(this, "CBTarifzone", zones, zone);
     LblTarifzone = labelFor(this, "LblTarifzone", "Tarif&zone", CBTarifzone);

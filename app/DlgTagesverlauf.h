@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/DayChart.h"
+#include "framework/ui/AskSaveFileName.h"
 
 class QComboBox;
 class QLabel;
@@ -22,11 +23,6 @@ class TDlgTagesverlauf : public QDialog {
     Q_OBJECT
 
 public:
-    // Asks for the file to save to, as QFileDialog::getSaveFileName does;
-    // empty when the person cancels.
-    using TSaveFileName = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
-                                                const QString &filter)>;
-
     // readLines is asked for the lines whenever the zone or day changes; an
     // error it raises is shown and leaves the chart empty.  zones and days:
     // the main window's history lists; zone and day: its current choices
@@ -35,7 +31,9 @@ public:
                      const std::string &zone, const std::vector<std::string> &days, const std::string &day);
 
     // QFileDialog's by default; tests replace it.
-    TSaveFileName GetSaveFileName;
+    // Asks where to save the picture; Qt's file dialog by default, tests
+    // replace it.
+    TAskSaveFileName GetSaveFileName = AskSaveFileName;
 
     QLabel *LblTarifzone = nullptr;
     QComboBox *CBTarifzone = nullptr;

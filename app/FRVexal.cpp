@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -151,10 +150,6 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     font.setPointSize(8); // 13 pixels at 120 dots per inch
     setFont(font);
     ShellOpen = platform::ShellOpen;
-    SaveFileName = [this](const QString &caption, const QString &suggested) {
-        return QFileDialog::getSaveFileName(this, caption, suggested,
-                                            QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
-    };
     ProgramFile = QCoreApplication::applicationFilePath().toStdString();
 
     auto *client = new QWidget(this);
@@ -520,7 +515,8 @@ void TFRVexal::Suchen1Click() { FDlgGesellschaft->Execute(); }
 // reads it, like the copied lines.  The file appears whole or not at all.
 void TFRVexal::SuchErgCsvClick()
 {
-    const QString file = SaveFileName(QStringLiteral("Suchergebnis speichern"), QStringLiteral("Suchergebnis.csv"));
+    const QString file = SaveFileName(this, QStringLiteral("Suchergebnis speichern"), QStringLiteral("Suchergebnis.csv"),
+                                      QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
     if (file.isEmpty())
         return;
     const std::vector<TGridTextColumn> columns = DBGrSuchErg->TextColumns();

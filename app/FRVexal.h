@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/MainWindowParts.h"
+#include "framework/ui/AskSaveFileName.h"
 #include "app/TariffReader.h"
 
 class QAction;
@@ -50,11 +51,9 @@ public:
     using TShellOpen = std::function<bool(const std::string &program, const std::string &parameter,
                                           const std::string &folder)>;
     TShellOpen ShellOpen;
-    // Asks where to save a file, offering suggested (a file name); an empty
-    // text when the user gives up.  A dialog of the platform by default;
+    // Asks where to save the result's CSV file; Qt's file dialog by default,
     // tests replace it.
-    using TSaveFileName = std::function<QString(const QString &caption, const QString &suggested)>;
-    TSaveFileName SaveFileName;
+    TAskSaveFileName SaveFileName = AskSaveFileName;
     // The running program's file, whose version information the info dialog
     // shows.
     std::string ProgramFile;

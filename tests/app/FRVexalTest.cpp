@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, TheResultIsSavedAsCsvFromTheResultGridsContextMenuOnly)
 
     QString suggested;
     QString answer;
-    window->SaveFileName = [&](const QString &, const QString &offered) {
+    window->SaveFileName = [&](QWidget *, const QString &, const QString &offered, const QString &) {
         suggested = offered;
         return answer;
     };
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, ASaveThatFailsSaysSoAndLeavesNothingBehind)
         return found;
     };
     const std::set<std::string> before = names();
-    window->SaveFileName = [&](const QString &, const QString &) {
+    window->SaveFileName = [&](QWidget *, const QString &, const QString &, const QString &) {
         return QString::fromStdString(dir.file("Ergebnis.csv"));
     };
     window->SuchErgCsv->trigger();
