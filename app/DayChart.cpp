@@ -7,29 +7,10 @@
 #include <numeric>
 
 namespace daychart {
+
+using searchrules::kMinutesOfDay;
+
 namespace {
-
-// The time the search names for each minute of the day, rising.
-const std::array<TDateTime, kMinutesOfDay> &minuteTimes()
-{
-    static const std::array<TDateTime, kMinutesOfDay> times = [] {
-        std::array<TDateTime, kMinutesOfDay> t{};
-        for (int m = 0; m < kMinutesOfDay; ++m)
-            t[m] = searchrules::TimeOfMinute(m);
-        return t;
-    }();
-    return times;
-}
-
-// The first minute for which holds(time of the minute) is true, where holds
-// is false up to some minute and true from there on; kMinutesOfDay when never.
-template <class Pred>
-int firstMinute(Pred holds)
-{
-    const auto &times = minuteTimes();
-    return static_cast<int>(std::partition_point(times.begin(), times.end(), [&](TDateTime t) { return !holds(t); }) -
-                            times.begin());
-}
 
 // Free minutes, found past the filled ones: next[m] leads towards the first
 // free minute at or after m (kMinutesOfDay: none), shortened on every look.
@@ -72,17 +53,6 @@ bool sameStretch(const TStretch &s, const searchrules::TResultLine *line)
 
 } // namespace
 
-TMinuteRange MinutesOf(TDateTime start, TDateTime end)
-{
-    // Applies holds for start <= t < end: from the first minute at or after
-    // the start up to the first minute that is not before the end.  Written
-    // with Applies' own comparisons, so that a start or end between two
-    // minutes, beyond the day or not a number falls as the search lets it.
-    const int first = firstMinute([&](TDateTime t) { return start <= t; });
-    const int last = firstMinute([&](TDateTime t) { return !(t < end); });
-    return {first, std::max(first, last)};
-}
-
 std::vector<TStretch> Stretches(const std::vector<searchrules::TResultLine> &lines)
 {
     // Cheapest first: each line takes the minutes of its window that no
@@ -100,7 +70,7 @@ std::vector<TStretch> Stretches(const std::vector<searchrules::TResultLine> &lin
     for (const searchrules::TResultLine *line : order) {
         if (free.full())
             break;
-        const TMinuteRange range = MinutesOf(line->ZeitAnfang, line->ZeitEnde);
+        const searchrules::TMinuteRange range = searchrules::MinutesOf(line->ZeitAnfang, line->ZeitEnde);
         for (int m = free.from(range.First); m < range.End; m = free.from(m + 1)) {
             owner[m] = line;
             free.fill(m);

@@ -12,8 +12,6 @@
 
 namespace daychart {
 
-inline constexpr int kMinutesOfDay = 1440;
-
 // Minutes [First, End) of the day at one company's price, or a gap where no
 // line applies (Covered false; then ID, Firma and Tarif mean nothing).
 struct TStretch {
@@ -24,14 +22,6 @@ struct TStretch {
     std::string Firma;
     Currency Tarif;
 };
-
-// The minutes [first, end) of the day at which a line from start to end
-// applies, minute by minute as Applies decides it; first == end when none.
-struct TMinuteRange {
-    int First = 0;
-    int End = 0;
-};
-TMinuteRange MinutesOf(TDateTime start, TDateTime end);
 
 // The stretches of the day for lines (any order) from minute 0 to 1440, in
 // order, without overlap: neighbouring minutes of the same company at the

@@ -1,5 +1,8 @@
 #include "app/SearchRules.h"
 
+#include <algorithm>
+#include <array>
+
 #include "framework/Format.h"
 
 namespace searchrules {
@@ -59,6 +62,43 @@ bool CheaperFirst(Currency priceA, const std::string &firmaA, int idA, Currency 
     if (firmaA != firmaB)
         return firmaA < firmaB;
     return idA < idB;
+}
+
+namespace {
+
+// The time the search names for each minute of the day, rising.
+const std::array<TDateTime, kMinutesOfDay> &minuteTimes()
+{
+    static const std::array<TDateTime, kMinutesOfDay> times = [] {
+        std::array<TDateTime, kMinutesOfDay> t{};
+        for (int m = 0; m < kMinutesOfDay; ++m)
+            t[m] = TimeOfMinute(m);
+        return t;
+    }();
+    return times;
+}
+
+// The first minute for which holds(time of the minute) is true, where holds
+// is false up to some minute and true from there on; kMinutesOfDay when never.
+template <class Pred>
+int firstMinute(Pred holds)
+{
+    const auto &times = minuteTimes();
+    return static_cast<int>(std::partition_point(times.begin(), times.end(), [&](TDateTime t) { return !holds(t); }) -
+                            times.begin());
+}
+
+} // namespace
+
+TMinuteRange MinutesOf(TDateTime start, TDateTime end)
+{
+    // Applies holds for start <= t < end: from the first minute at or after
+    // the start up to the first minute that is not before the end.  Written
+    // with Applies' own comparisons, so that a start or end between two
+    // minutes, beyond the day or not a number falls as the search lets it.
+    const int first = firstMinute([&](TDateTime t) { return start <= t; });
+    const int last = firstMinute([&](TDateTime t) { return !(t < end); });
+    return {first, std::max(first, last)};
 }
 
 std::string TimeText(TDateTime time)

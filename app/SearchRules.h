@@ -44,6 +44,17 @@ bool Applies(TDateTime start, TDateTime end, TDateTime time);
 // The time of day the time box gives for a minute of the day (0 to 1439).
 TDateTime TimeOfMinute(int minute);
 
+inline constexpr int kMinutesOfDay = 1440;
+
+// The minutes [First, End) of the day at which a line from start to end
+// applies, minute by minute as Applies decides it (First == End when none):
+// Applies in whole minutes, found without testing every minute.
+struct TMinuteRange {
+    int First = 0;
+    int End = 0;
+};
+TMinuteRange MinutesOf(TDateTime start, TDateTime end);
+
 // Which of two companies' prices is named first: the lower price, at equal
 // prices the company's name (Windows-1252 byte order), then its ID.  The
 // whole call's offers are listed in this order, and the day's chart gives a

@@ -3,6 +3,7 @@
 #include "framework/Format.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace tariffcheck {
@@ -16,13 +17,10 @@ std::string window(const TResultLine &line)
     return TimeText(line.ZeitAnfang) + "\x96" + TimeText(line.ZeitEnde);
 }
 
-// The first minute of the day at which the line applies, 1440 when none.
-int firstMinute(const TResultLine &line)
+// The minutes of the day at which the line applies.
+searchrules::TMinuteRange minutesOf(const TResultLine &line)
 {
-    for (int m = 0; m < 1440; ++m)
-        if (searchrules::Applies(line.ZeitAnfang, line.ZeitEnde, searchrules::TimeOfMinute(m)))
-            return m;
-    return 1440;
+    return searchrules::MinutesOf(line.ZeitAnfang, line.ZeitEnde);
 }
 
 struct TGroup {
@@ -37,7 +35,9 @@ public:
 
     void checkLine(const TResultLine &line)
     {
-        const int at = std::min(firstMinute(line), 1439);
+        const searchrules::TMinuteRange range = minutesOf(line);
+        // A line that never applies is placed where the day ends.
+        const int at = range.First < range.End ? range.First : 1439;
         if (!FCompanies.count(line.ID))
             add(line, at, window(line) + ": die ID " + std::to_string(line.ID) + " nennt keine Gesellschaft");
         if (!(line.ZeitAnfang < line.ZeitEnde))
@@ -51,10 +51,11 @@ public:
     void checkGroup(const TGroup &group)
     {
         std::vector<std::vector<const TResultLine *>> at(1440);
-        for (const TResultLine *line : group.lines)
-            for (int m = 0; m < 1440; ++m)
-                if (searchrules::Applies(line->ZeitAnfang, line->ZeitEnde, searchrules::TimeOfMinute(m)))
-                    at[m].push_back(line);
+        for (const TResultLine *line : group.lines) {
+            const searchrules::TMinuteRange range = minutesOf(*line);
+            for (int m = range.First; m < range.End; ++m)
+                at[m].push_back(line);
+        }
         const TResultLine &any = *group.lines.front();
         for (int m = 0; m < 1440;) {
             if (!at[m].empty()) {
@@ -69,7 +70,7 @@ public:
             m = end;
         }
         // Each pair once, where the later of the two begins.
-        std::vector<std::pair<const TResultLine *, const TResultLine *>> seen;
+        std::set<std::pair<const TResultLine *, const TResultLine *>> seen;
         for (int m = 0; m < 1440; ++m)
             for (size_t i = 0; i < at[m].size(); ++i)
                 for (size_t j = i + 1; j < at[m].size(); ++j) {
@@ -77,10 +78,8 @@ public:
                     const TResultLine *a = at[m][i], *b = at[m][j];
                     if (std::tie(b->ZeitAnfang, b->ZeitEnde) < std::tie(a->ZeitAnfang, a->ZeitEnde))
                         std::swap(a, b);
-                    if (std::find(seen.begin(), seen.end(), std::make_pair(a, b)) != seen.end())
-                        continue;
-                    seen.emplace_back(a, b);
-                    add(any, m, window(*a) + " \xFC" "berschneidet sich mit " + window(*b));
+                    if (seen.emplace(a, b).second)
+                        add(any, m, window(*a) + " \xFC" "berschneidet sich mit " + window(*b));
                 }
     }
 
@@ -118,18 +117,17 @@ private:
 std::vector<TFinding> Check(const std::vector<TResultLine> &lines, const std::map<int, std::string> &companies)
 {
     TChecker checker(companies);
+    // The groups in the order their first lines come.
     std::vector<TGroup> groups;
+    std::map<std::tuple<int, std::string, std::string>, size_t> groupOf;
     for (const TResultLine &line : lines) {
         checker.checkLine(line);
         if (!(line.ZeitAnfang < line.ZeitEnde))
             continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const TGroup &g) {
-            return g.ID == line.ID && g.zone == line.Tarifzone && g.day == line.Tag;
-        });
-        if (group == groups.end())
-            groups.push_back({line.ID, line.Tarifzone, line.Tag, {&line}});
-        else
-            group->lines.push_back(&line);
+        const auto [at, added] = groupOf.emplace(std::make_tuple(line.ID, line.Tarifzone, line.Tag), groups.size());
+        if (added)
+            groups.push_back({line.ID, line.Tarifzone, line.Tag, {}});
+        groups[at->second].lines.push_back(&line);
     }
     for (const TGroup &group : groups)
         checker.checkGroup(group);

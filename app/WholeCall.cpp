@@ -8,25 +8,32 @@
 namespace wholecall {
 namespace {
 
-// The cheapest of the company's lines that applies at time; nullptr: none.
-const searchrules::TResultLine *lineAt(const std::vector<const searchrules::TResultLine *> &lines, TDateTime time)
+// A line with the minutes of the day at which it applies, worked out once.
+struct TTimedLine {
+    const searchrules::TResultLine *line;
+    searchrules::TMinuteRange minutes;
+};
+
+// The cheapest of the company's lines that applies at minute; nullptr: none.
+const searchrules::TResultLine *lineAt(const std::vector<TTimedLine> &lines, int minute)
 {
     const searchrules::TResultLine *best = nullptr;
-    for (const searchrules::TResultLine *line : lines)
-        if (searchrules::Applies(line->ZeitAnfang, line->ZeitEnde, time) && (!best || line->Tarif < best->Tarif))
-            best = line;
+    for (const TTimedLine &timed : lines)
+        if (timed.minutes.First <= minute && minute < timed.minutes.End &&
+            (!best || timed.line->Tarif < best->Tarif))
+            best = timed.line;
     return best;
 }
 
-TOffer price(const std::vector<const searchrules::TResultLine *> &lines, int startMinute, int minutes)
+TOffer price(const std::vector<TTimedLine> &lines, int startMinute, int minutes)
 {
     TOffer offer;
-    offer.ID = lines.front()->ID;
-    offer.Firma = lines.front()->Firma;
-    offer.Netzvorwahl = lines.front()->Netzvorwahl;
+    offer.ID = lines.front().line->ID;
+    offer.Firma = lines.front().line->Firma;
+    offer.Netzvorwahl = lines.front().line->Netzvorwahl;
     for (int i = 0; i < minutes; ++i) {
-        const int minute = (startMinute + i) % 1440;
-        const searchrules::TResultLine *line = lineAt(lines, searchrules::TimeOfMinute(minute));
+        const int minute = (startMinute + i) % searchrules::kMinutesOfDay;
+        const searchrules::TResultLine *line = lineAt(lines, minute);
         if (!line) {
             offer.Complete = false;
             offer.GapMinute = minute;
@@ -77,9 +84,9 @@ std::vector<std::string> Columns(const TOffer &offer)
 
 std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes)
 {
-    std::map<int, std::vector<const searchrules::TResultLine *>> byCompany;
+    std::map<int, std::vector<TTimedLine>> byCompany;
     for (const searchrules::TResultLine &line : lines)
-        byCompany[line.ID].push_back(&line);
+        byCompany[line.ID].push_back({&line, searchrules::MinutesOf(line.ZeitAnfang, line.ZeitEnde)});
     std::vector<TOffer> offers;
     for (const auto &[id, companyLines] : byCompany)
         offers.push_back(price(companyLines, startMinute, minutes));

@@ -111,7 +111,7 @@ DayChartTimes measureDayChart(const std::string &folder, int repeats)
         times.stretchSeconds.push_back(secondsSince(read));
 
         expectSameCount("day chart", lines.size(), rawLines);
-        if (stretches.empty() || stretches.front().First != 0 || stretches.back().End != daychart::kMinutesOfDay)
+        if (stretches.empty() || stretches.front().First != 0 || stretches.back().End != searchrules::kMinutesOfDay)
             throw std::runtime_error("day chart: the stretches do not cover the day");
         for (const searchrules::TResultLine &line : lines)
             if (line.Firma.empty())

@@ -145,7 +145,7 @@ TEST(DayChart, MinuteRangeAgreesWithTheSearchsRule)
         {at(12, 0), nan, "an end that is no number"},
     };
     for (const auto &c : cases) {
-        const daychart::TMinuteRange range = daychart::MinutesOf(c.start, c.end);
+        const searchrules::TMinuteRange range = searchrules::MinutesOf(c.start, c.end);
         EXPECT_LE(range.First, range.End) << c.what;
         for (int m = 0; m < 1440; ++m) {
             const bool inRange = range.First <= m && m < range.End;
