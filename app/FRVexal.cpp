@@ -10,6 +10,7 @@
 #include <QMenuBar>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "app/DMT.h"
@@ -27,6 +28,7 @@
 #include "framework/ui/GridText.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/MaskEdit.h"
+#include "framework/ui/MenuShortcuts.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
 #include "platform/Executable.h"
@@ -169,17 +171,13 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     buildCompanyPanel();
     buildResultPanel();
     buildTariffPanel();
-    setTabOrder(DBNvVexal, MEdZeit);
-    setTabOrder(MEdZeit, HCBTarifzonen);
-    setTabOrder(HCBTarifzonen, HCBTag);
-    setTabOrder(HCBTag, DBEdFirma);
-    setTabOrder(DBEdFirma, DBEdStrasse);
-    setTabOrder(DBEdStrasse, DBEdPLZ);
-    setTabOrder(DBEdPLZ, DBEdStadt);
-    setTabOrder(DBEdStadt, DBEdNetzvorwahl);
-    setTabOrder(DBEdNetzvorwahl, DBMmText);
-    setTabOrder(DBMmText, DBGrSuchErg);
-    setTabOrder(DBGrSuchErg, DBGrTarife);
+    // Tab walks the inputs once each, the search's first; the buttons of
+    // the speed bar take no focus.
+    QWidget *const inputs[] = {MEdZeit, HCBTarifzonen, HCBTag, DBEdFirma, DBEdStrasse, DBEdPLZ, DBEdStadt,
+                               DBEdNetzvorwahl, DBMmText, DBGrSuchErg, DBGrTarife};
+    for (size_t i = 1; i < std::size(inputs); ++i)
+        setTabOrder(inputs[i - 1], inputs[i]);
+    new TMenuShortcuts(*this);
 
     FDlgGesellschaft = new TFindDialog(this);
     FDlgGesellschaft->setObjectName("FDlgGesellschaft");
@@ -194,6 +192,8 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     HCBTarifzonen->Loaded();
     HCBTag->Loaded();
     Guarded([this] { FormCreate(); });
+    // A person can type a time at once.
+    MEdZeit->setFocus(Qt::OtherFocusReason);
 }
 
 TFRVexal::~TFRVexal()

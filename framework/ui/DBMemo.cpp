@@ -15,6 +15,9 @@ TDBMemo::TDBMemo(QWidget *parent)
             FControl.Changed();
     });
     setReadOnly(true);
+    // Tab and Shift+Tab move on, as in every other control of a form; a tab
+    // in the notes is typed with Ctrl+Tab.
+    setTabChangesFocus(true);
 }
 
 void TDBMemo::SetDataSource(TDataSource *source) { FControl.Link().SetDataSource(source); }
@@ -43,6 +46,13 @@ std::string TDBMemo::input() const
 void TDBMemo::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && FControl.Escape()) {
+        event->accept();
+        return;
+    }
+    // Tab moves on (tabChangesFocus); Ctrl+Tab types the tab instead.
+    if (event->key() == Qt::Key_Tab && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        !isReadOnly()) {
+        insertPlainText(QStringLiteral("\t"));
         event->accept();
         return;
     }

@@ -112,6 +112,9 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent), FLink(std::make_u
         b->setIcon(glyph(button));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         b->setMinimumSize(16, 16);
+        // Speed buttons: reached by the mouse, the menu and the shortcuts,
+        // never by Tab, which walks the inputs.
+        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [this, button] { Guarded([&] { BtnClick(button); }); });
         layout->addWidget(b);
         FButtons.push_back(b);

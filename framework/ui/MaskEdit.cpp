@@ -3,6 +3,7 @@
 #include "framework/ui/QtText.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 TMaskEdit::TMaskEdit(QWidget *parent) : QLineEdit(parent) {}
 
@@ -56,4 +57,22 @@ void TMaskEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent *event)
+{
+    QLineEdit::mousePressEvent(event);
+    toStartWhenUntouched();
+}
+
+void TMaskEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    toStartWhenUntouched();
+}
+
+void TMaskEdit::toStartWhenUntouched()
+{
+    if (FMask.IsMasked() && !hasSelectedText() && Text() == FMask.EmptyText())
+        setCursorPosition(0);
 }

@@ -5,6 +5,10 @@
 // the mask's text: an untouched "!90:00;1;_" reads "  :  ", a blank and
 // 8:30 read " 8:30"; so do 8, colon, 3, 0: with '!' in the mask, typing the
 // literal that ends a group moves what was typed in it to the group's end.
+// While it holds the untouched text, the focus (however it comes) and a
+// click put the cursor on the first position, wherever the click lands, so
+// that what is typed next fills the mask from its start; a click into a
+// typed text places the cursor where it lands.
 // Without a mask it is a plain line edit.
 #pragma once
 
@@ -37,7 +41,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     TEditMask FMask;
+
+    // Masked, empty and nothing selected: the cursor goes to the start.
+    void toStartWhenUntouched();
 };

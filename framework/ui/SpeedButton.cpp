@@ -7,6 +7,8 @@ TSpeedButton::TSpeedButton(QWidget *parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Like the buttons of a tool bar, it takes no focus: Tab walks the inputs.
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolButton::clicked, this, [this] {
         if (OnClick)
             Guarded(OnClick);
