@@ -20,6 +20,7 @@
 #include "framework/ui/MaskEdit.h"
 #include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
+#include "dataset/DidoZazuz.h"
 #include "tests/app/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
@@ -566,20 +567,199 @@ TEST_F(MainWindowTest, ANewZoneNameInAFullListTakesThePlaceOfTheTwentiethEntry)
     }
 }
 
-TEST_F(MainWindowTest, SaveAndCancelAreDisabledWhileBrowsing)
+// ---- Keys: the shortcuts, Tab and the first focus -------------------------------------------
+
+// A company's field as stored in the company file, read by a table of its own.
+std::string storedCompanyField(int id, const char *field)
+{
+    TDidoZazuz table(nullptr);
+    table.SetTableName("Data/Telefon.mti");
+    table.SetReadOnly(true);
+    table.Open();
+    EXPECT_TRUE(table.LocateKey("ID", id, 0)) << id;
+    return table.FieldByName(field).AsString();
+}
+
+TEST_F(MainWindowTest, WhileBrowsingCtrlSAndCtrlAAreTheEditorsAndStoreNothing)
 {
     makeFiles();
     open();
-    int posts = 0, cancels = 0;
-    DMT->MTbGesellschaft->BeforePost = [&](TDataSet &) { ++posts; };
-    DMT->MTbGesellschaft->BeforeCancel = [&](TDataSet &) { ++cancels; };
     EXPECT_FALSE(window->Speichern1->isEnabled());
     EXPECT_FALSE(window->Abbrechen1->isEnabled());
     EXPECT_EQ(window->Speichern1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(window->Abbrechen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(posts + cancels, 0);
+    // Ctrl+A selects the whole text of the field the cursor is in; the
+    // company stays browsed, as stored.
+    window->DBEdFirma->setFocus();
+    press(Qt::Key_End);
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->DBEdFirma->selectedText().toStdString(), "Anton Tel");
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+    EXPECT_EQ(storedCompanyField(2, "Firma"), "Anton Tel");
+    window->MEdZeit->setFocus();
+    type("0930");
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window->MEdZeit->selectedText().toStdString(), "09:30");
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+// While a company is edited, its save and cancel keys reach the menu from
+// every editor of the window: the company's edits, the memo, the time box
+// and a cell of the tariff grid.
+TEST_F(MainWindowTest, CtrlSAndCtrlAReachTheMenuFromEveryEditorWhileACompanyIsEdited)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(company(), "Anton Tel");
+    struct Case {
+        const char *editor;
+        Qt::Key key;
+        const char *firma; // stored afterwards
+    } cases[] = {
+        {"DBEdFirma", Qt::Key_A, "Anton Tel"},   {"DBMmText", Qt::Key_A, "Anton Tel"},
+        {"MEdZeit", Qt::Key_A, "Anton Tel"},     {"DBGrTarife", Qt::Key_A, "Anton Tel"},
+        {"DBEdFirma", Qt::Key_S, "Anton Neu"},   {"DBMmText", Qt::Key_S, "Anton Neu"},
+        {"MEdZeit", Qt::Key_S, "Anton Neu"},     {"DBGrTarife", Qt::Key_S, "Anton Neu"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.editor) + (c.key == Qt::Key_S ? " Ctrl+S" : " Ctrl+A"));
+        window->DBEdFirma->setFocus();
+        press(Qt::Key_F4);
+        ASSERT_EQ(DMT->MTbGesellschaft->State(), dsEdit);
+        // The name changed in its edit, the notes in the memo, a price in a
+        // cell still open; then the key from the editor named.
+        press(Qt::Key_End);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
+        type("Neu");
+        window->DBMmText->setFocus();
+        type("Notiz");
+        if (std::string(c.editor) == "DBGrTarife") {
+            toTariffCell(3);
+            type("9");
+            ASSERT_NE(QApplication::focusWidget(), window->DBGrTarife) << "a cell editor is open";
+        } else {
+            window->findChild<QWidget *>(c.editor)->setFocus();
+        }
+        press(c.key, Qt::ControlModifier);
+        EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+        EXPECT_FALSE(window->Speichern1->isEnabled());
+        EXPECT_FALSE(window->Abbrechen1->isEnabled());
+        EXPECT_EQ(storedCompanyField(2, "Firma"), c.firma);
+        EXPECT_EQ(storedCompanyField(2, "Text"), c.key == Qt::Key_S ? "Notiz" : "");
+        // Back to the name as it was, for the next case.
+        if (c.key == Qt::Key_S) {
+            DMT->MTbGesellschaft->Edit();
+            DMT->MTbGesellschaft->FieldByName("Firma").SetAsString("Anton Tel");
+            DMT->MTbGesellschaft->FieldByName("Text").SetAsString("");
+            DMT->MTbGesellschaft->Post();
+        }
+    }
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+// F2, F3, F4 and Ctrl+T reach their menu items from inside an edit too.
+TEST_F(MainWindowTest, TheFunctionKeysAndCtrlTReachTheMenuFromInsideAnEdit)
+{
+    makeFiles();
+    open();
+    window->HCBTarifzonen->setCurrentIndex(0);
+    window->HCBTag->setCurrentIndex(1);
+    window->MEdZeit->setFocus();
+    type("0900");
+    press(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}));
+
+    window->DBEdStrasse->setFocus();
+    press(Qt::Key_F4);
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsEdit);
+    press(Qt::Key_A, Qt::ControlModifier);
+    window->DBMmText->setFocus();
+    press(Qt::Key_F2);
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsInsert);
+    EXPECT_EQ(DMT->MTbGesellschaft->FieldByName("ID").AsInteger(), 4);
+    press(Qt::Key_A, Qt::ControlModifier);
+
+    ASSERT_EQ(company(), "Anton Tel");
+    window->DBEdFirma->setFocus();
+    press(Qt::Key_F3);
+    EXPECT_EQ(company(), "Billig Fon");
+    EXPECT_EQ(lines(2), 0);
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+// Tab walks every input once, from the time box on, and Shift+Tab walks
+// back; no button of the speed bar is on the way, and the time box has the
+// focus at start.
+TEST_F(MainWindowTest, TabWalksTheInputsOnceEachFromTheTimeBox)
+{
+    makeFiles();
+    open();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName().toStdString(), "MEdZeit");
+    const Lines order{"MEdZeit", "HCBTarifzonen", "HCBTag", "DBEdFirma", "DBEdStrasse", "DBEdPLZ",
+                      "DBEdStadt", "DBEdNetzvorwahl", "DBMmText", "DBGrSuchErg", "DBGrTarife", "MEdZeit"};
+    // While a company is edited too: the memo lets Tab go then as well.
+    for (bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing" : "browsing");
+        if (editing)
+            window->Bearbeiten1->trigger();
+        window->MEdZeit->setFocus();
+        Lines forth{"MEdZeit"}, back{"MEdZeit"};
+        for (size_t i = 1; i < order.size(); ++i) {
+            press(Qt::Key_Tab);
+            forth.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        for (size_t i = 1; i < order.size(); ++i) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            back.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        EXPECT_EQ(forth, order);
+        EXPECT_EQ(back, Lines(order.rbegin(), order.rend()));
+    }
+    window->Speichern1->trigger();
+    EXPECT_EQ(storedCompanyField(2, "Text"), "") << "no tab typed into the notes";
+    // A tab is typed into the notes with Ctrl+Tab.
+    window->Bearbeiten1->trigger();
+    window->DBMmText->setFocus();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), window->DBMmText);
+    EXPECT_EQ(window->DBMmText->toPlainText().toStdString(), "\t");
+    window->Abbrechen1->trigger();
+    for (TNavigateBtn b : {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel})
+        EXPECT_EQ(window->DBNvVexal->Button(b)->focusPolicy(), Qt::NoFocus) << b;
+    EXPECT_EQ(window->SBTarife->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window->SBSuchen->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainWindowTest, ATimeTypedAfterAClickIntoTheUntouchedTimeBoxFillsItFromTheStart)
+{
+    makeFiles();
+    open();
+    TMaskEdit *zeit = window->MEdZeit;
+    for (int x : {2, zeit->width() / 2, zeit->width() - 3}) {
+        SCOPED_TRACE(x);
+        zeit->SetText("");
+        window->DBEdFirma->setFocus();
+        QTest::mouseClick(zeit, Qt::LeftButton, {}, QPoint(x, zeit->height() / 2));
+        EXPECT_EQ(QApplication::focusWidget(), zeit);
+        type("1930");
+        EXPECT_EQ(zeit->Text(), "19:30");
+    }
+    // Into a typed time the click places the cursor where it lands.
+    zeit->SetText("19:30");
+    for (auto [x, position] : {std::pair{2, 0}, std::pair{zeit->width() - 3, 5}}) {
+        window->DBEdFirma->setFocus();
+        QTest::mouseClick(zeit, Qt::LeftButton, {}, QPoint(x, zeit->height() / 2));
+        EXPECT_EQ(zeit->cursorPosition(), position) << x;
+    }
+    EXPECT_EQ(zeit->Text(), "19:30");
 }
 
 TEST_F(MainWindowTest, ClosingWhileInsertingStoresTheCompany)
