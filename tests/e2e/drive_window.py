@@ -4,6 +4,8 @@ server) and reads it as assistive tools do (the accessibility bus).
 Run by run.sh inside Xvfb and a session bus.  Exits 0 when every check holds;
 otherwise prints what failed and exits 1."""
 import configparser
+import csv
+import io
 import os
 import re
 import subprocess
@@ -62,6 +64,23 @@ def control(app, name, roles=None):
     return None
 
 
+def typed(text):
+    subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
+    time.sleep(0.3)
+
+
+def click(node, x_share=0.5):
+    """A left click into node, x_share of its width from its left edge."""
+    e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(e.x + int(e.width * x_share)),
+                    str(e.y + e.height // 2), "click", "1"], check=True)
+    time.sleep(0.3)
+
+
+def focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
 def text_of(node):
     t = node.queryText()
     return t.getText(0, -1)
@@ -94,6 +113,7 @@ def close_dialog(app, dialog):
     time.sleep(0.3)
 
 
+shown_company = None
 program = subprocess.Popen(["./quorvel"], cwd=run)
 try:
     app = wait_for(application, "the program on the accessibility bus")
@@ -110,11 +130,10 @@ try:
                    check=True)
     time.sleep(0.3)
 
-    # A search by keys: the time typed into the time box, then Ctrl+T.
-    zeit.queryComponent().grabFocus()
-    time.sleep(0.3)
-    key("Home")
-    subprocess.run(["xdotool", "type", "--delay", "80", "0800"], check=True)
+    # A search by keys: the time box has the focus at start, so the time is
+    # typed at once, then Ctrl+T.
+    check(focused(zeit), "the time box has the focus at start")
+    typed("0800")
     key("ctrl+t")
     check(text_of(zeit) == "08:00", "the time box reads 08:00, not %r" % text_of(zeit))
 
@@ -149,6 +168,43 @@ try:
         check(extents.width > 300 and extents.height > 200, "the chart has room: %r" % (extents,))
     close_dialog(app, dialog)
 
+    # Ctrl+A selects the time while nothing is edited; emptied, the box is
+    # untouched again, and a click into its right half still lets a time
+    # typed after it fill the box from its start.
+    zeit.queryComponent().grabFocus()
+    time.sleep(0.3)
+    key("ctrl+a", "BackSpace")
+    # (the accessible text leaves out the mask's empty positions)
+    check(text_of(zeit) == ":", "Ctrl+A and BackSpace empty the time box: %r" % text_of(zeit))
+    click(firma)
+    click(zeit, 0.85)
+    typed("1930")
+    check(text_of(zeit) == "19:30", "a time typed after a click reads 19:30, not %r" % text_of(zeit))
+
+    # A company edit from the keyboard: F4, a changed name, Ctrl+A from
+    # inside the edit cancels it.
+    shown = shown_company = text_of(firma)
+    click(firma)
+    key("F4", "End")
+    typed(" Neu")
+    check(text_of(firma) == shown + " Neu", "the name is being changed: %r" % text_of(firma))
+    key("ctrl+a")
+    check(text_of(firma) == shown, "Ctrl+A in the edit cancels the change: %r" % text_of(firma))
+
+    # Tab leaves the notes: typed into the memo, Tab goes on to the result
+    # grid, Ctrl+S stores the notes without a tab.
+    memo = control(app, "Text", [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY])
+    key("F4")
+    click(memo)
+    key("ctrl+End")
+    typed(" Notiz")
+    key("Tab")
+    check(not focused(memo), "Tab leaves the memo")
+    check(focused(grid), "Tab goes from the memo to the result grid")
+    key("ctrl+s")
+    notes = text_of(memo)
+    check(notes.endswith(" Notiz") and "\t" not in notes, "the notes as typed: %r" % notes)
+
     # Ende1 from the menu closes the window and ends the program.
     ende = control(app, "Ende", [pyatspi.ROLE_MENU_ITEM])
     if ende is not None:
@@ -163,6 +219,20 @@ except Exception as error:  # report, then make sure the program goes
 finally:
     if program.poll() is None:
         program.kill()
+
+# What was stored, read back with mti: the shown company's notes end in the
+# text typed, without a tab, and its name is as it was.
+def exported(table):
+    out = subprocess.run([os.path.join(run, "mti"), "export", os.path.join(run, "Data", table)],
+                         capture_output=True, text=True, check=True).stdout
+    return list(csv.DictReader(io.StringIO(out)))
+
+
+companies = exported("Telefon.mti")
+if shown_company is not None:
+    stored = [c for c in companies if c["Firma"] == shown_company]
+    check(len(stored) == 1 and stored[0]["Text"].endswith(" Notiz") and "\t" not in stored[0]["Text"],
+          "the notes are stored as typed: %r" % stored)
 
 # vexal.ini is written whole: both lists, every key numbered from 0, nothing
 # left beside it.
@@ -184,7 +254,7 @@ if form.has_section("TFRVexalDBGrTarife"):
     check(sorted(form["TFRVexalDBGrTarife"].keys()) ==
           sorted("DBGrTarife." + f for f in ("ZeitAnfang", "ZeitEnde", "Tarifzone", "Tarif", "Tag")),
           "a key per tariff grid column")
-check(sorted(os.listdir(run)) == ["Data", "Form.ini", "Liesdas.txt", "quorvel", "vexal.ini"],
+check(sorted(os.listdir(run)) == ["Data", "Form.ini", "Liesdas.txt", "mti", "quorvel", "vexal.ini"],
       "nothing else in the run folder: %r" % sorted(os.listdir(run)))
 
 sys.exit(1 if failures else 0)
