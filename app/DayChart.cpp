@@ -115,4 +115,16 @@ std::string StretchText(const TStretch &stretch)
            FormatCurr("0.0000", stretch.Tarif) + " DM";
 }
 
+std::string DayText(const std::vector<TStretch> &stretches)
+{
+    std::string text;
+    for (const TStretch &stretch : stretches) {
+        if (!text.empty())
+            text += "; ";
+        text += stretch.Covered ? StretchText(stretch)
+                                : MinuteText(stretch.First) + "\x96" + MinuteText(stretch.End) + ", kein Tarif";
+    }
+    return text;
+}
+
 } // namespace daychart

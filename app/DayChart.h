@@ -39,6 +39,11 @@ std::string MinuteText(int minute);
 // company without a name is named by its ID.
 std::string StretchText(const TStretch &stretch);
 
+// The whole day as a screen reader tells the chart: each stretch in order,
+// a covered one as StretchText, a gap as "hh:mm–hh:mm, kein Tarif", joined
+// with "; " (Windows-1252).
+std::string DayText(const std::vector<TStretch> &stretches);
+
 // The name a company's stretches go under: its name, or "ID n" without one.
 std::string CompanyText(const TStretch &stretch);
 

@@ -184,6 +184,9 @@ void TDlgTagesverlauf::draw()
     y->setRange(lowest, highest > lowest ? highest * 1.1 : lowest + 1);
     y->applyNiceNumbers();
     chart->setTitle(any ? QString() : QString::fromUtf8(kEmptyText));
+    // The picture in words, for those who cannot see it.
+    ChartTagesverlauf->setAccessibleDescription(any ? toQString(daychart::DayText(FStretches))
+                                                    : QString::fromUtf8(kEmptyText));
 }
 
 void TDlgTagesverlauf::BtnPngClick()

@@ -4,10 +4,13 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <cmath>
 #include <iterator>
@@ -130,6 +133,14 @@ int ScaledFontSize(int points, int dpi)
     return static_cast<int>(std::nearbyint(static_cast<double>(points * dpi) / 120.0));
 }
 
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icon/%1").arg(size), QSize(size, size));
+    return icon;
+}
+
 void ScaleFonts(QWidget &window, int dpi)
 {
     for (QObject *child : window.children()) {
@@ -151,7 +162,10 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     QFont font("MS Sans Serif");
     font.setPointSize(8); // 13 pixels at 120 dots per inch
     setFont(font);
-    ShellOpen = platform::ShellOpen;
+    setWindowIcon(ProgramIcon());
+    ShellOpen = [](const std::string &program, const std::string &parameter, const std::string &folder) {
+        return platform::ShellOpen(program, parameter, folder);
+    };
     ProgramFile = QCoreApplication::applicationFilePath().toStdString();
 
     auto *client = new QWidget(this);
@@ -464,9 +478,23 @@ bool TFRVexal::FormCloseQuery()
 void TFRVexal::showEvent(QShowEvent *event)
 {
     // Shown by the program, not brought back from an icon.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        centreOnDesktop();
         FStorVexal->Restore();
+    }
     QMainWindow::showEvent(event);
+}
+
+// The stored placement is written, never read back: every start opens the
+// window centred on the desktop of its screen (the part the task bars leave).
+void TFRVexal::centreOnDesktop()
+{
+    const QScreen *desktop = screen();
+    if (!desktop)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(desktop->availableGeometry().center());
+    move(frame.topLeft());
 }
 
 void TFRVexal::closeEvent(QCloseEvent *event)
@@ -541,6 +569,12 @@ void TFRVexal::FDlgGesellschaftFind()
 void TFRVexal::Liesdastxt1Click()
 {
     const std::string &folder = FSettingsFolder;
+    // An editor started on a file that is not there shows an empty page, or
+    // its own complaint in another language.
+    if (!QFileInfo::exists(QString::fromStdString(folder + "Liesdas.txt"))) {
+        Application.MessageBox(cp1252::fromUtf8("Die Datei „" + folder + "Liesdas.txt“ wurde nicht gefunden."));
+        return;
+    }
     if (ShellOpen("notepad.exe", "Liesdas.txt", folder))
         return;
     if (ShellOpen("wordpad.exe", "Liesdas.txt", folder))

@@ -22,6 +22,7 @@
 
 class QAction;
 class QFrame;
+class QIcon;
 class QLabel;
 class QRect;
 class TDataSet;
@@ -47,7 +48,9 @@ public:
     ~TFRVexal() override;
 
     // Starts a program with a file, in a folder (the read-me command); true
-    // when the program was started.  The platform's by default; tests replace it.
+    // when the program was started (platform::ShellOpen: the desktop's opener
+    // found a program for the file).  The platform's by default; tests
+    // replace it.
     using TShellOpen = std::function<bool(const std::string &program, const std::string &parameter,
                                           const std::string &folder)>;
     TShellOpen ShellOpen;
@@ -122,7 +125,7 @@ public:
     void FocusTariffGrid() override;
 
 protected:
-    // Shown: the layout store's restore pass.
+    // Shown: centred on the desktop, then the layout store's restore pass.
     void showEvent(QShowEvent *event) override;
     // Close request: FormCloseQuery, then, when the window closes, the
     // layout store's save pass.
@@ -132,6 +135,8 @@ private:
     std::string FSettingsFolder;
     // Made on first use, on the data module's file names.
     std::unique_ptr<searchrules::TTariffReader> FTariffReader;
+
+    void centreOnDesktop();
 
     void buildMenu();
     void buildSpeedbar();
@@ -154,6 +159,9 @@ private:
     };
     TSearchChoice searchChoice() const;
 };
+
+// The program's icon, in the sizes the resources hold (16 to 256 pixels).
+QIcon ProgramIcon();
 
 // The font rule of the window's creation: below 120 dots per inch, a font of
 // size points becomes round(size * dpi / 120), halves to even; at 120 and

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
 
@@ -17,6 +18,8 @@ TProgram::TProgram()
     InstallGermanQtTexts();
     Application.SetTitle("Quorvel");
     QCoreApplication::setApplicationName("Quorvel");
+    // Every window's icon, and the program's in the task bar.
+    QApplication::setWindowIcon(ProgramIcon());
     // The data module first: the main window's create handler opens its
     // tables.  The module belongs to the application object.
     DMT = new TDMT(&Application);

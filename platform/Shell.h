@@ -1,16 +1,25 @@
 // Starting another program with a file, as the desktop's shell does.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace platform {
 
-// Starts program with parameter in folder (UTF-8), without waiting for it;
-// true when it was started.  Two program names of the desktop the read-me
-// command names stand for what this desktop has: "notepad.exe" for its
-// default opener of the file (xdg-open), "wordpad.exe" for the first of the
+// How long the desktop's opener is waited for.  It ends at once as a rule,
+// telling by its exit status whether it found a program for the file; an
+// opener still running after this long runs that program itself.
+inline constexpr std::chrono::milliseconds kOpenerWait{3000};
+
+// Starts program with parameter in folder (UTF-8); true when it was started.
+// Two program names of the desktop the read-me command names stand for what
+// this desktop has: "notepad.exe" for its default opener of the file
+// (xdg-open, given the file's whole path), "wordpad.exe" for the first of the
 // usual text editors found on the search path.  Any other name is started as
-// it is.
-bool ShellOpen(const std::string &program, const std::string &parameter, const std::string &folder);
+// it is.  The opener is waited for up to openerWait: it started the file's
+// program when it ends with status 0 or is still running then; any other end
+// is a failure.  Other programs are not waited for: started is success.
+bool ShellOpen(const std::string &program, const std::string &parameter, const std::string &folder,
+               std::chrono::milliseconds openerWait = kOpenerWait);
 
 } // namespace platform

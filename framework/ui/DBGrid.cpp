@@ -210,8 +210,15 @@ void TDBGrid::fitRowHeight() { verticalHeader()->setDefaultSectionSize(fontMetri
 void TDBGrid::changeEvent(QEvent *event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        fitRowHeight();
+    if (event->type() != QEvent::FontChange)
+        return;
+    fitRowHeight();
+    // A grid that takes its font from its parent takes its titles' font from
+    // there too, as its cells do: both grow and shrink with the panel.
+    if (!testAttribute(Qt::WA_SetFont)) {
+        horizontalHeader()->setFont(font());
+        applyColumns();
+    }
 }
 
 int TDBGrid::VisibleRowCount() const { return FLink->BufferCount(); }

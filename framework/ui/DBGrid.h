@@ -152,6 +152,8 @@ public:
     const TDBGridColumns &Columns() const { return FColumns; }
     TDBGridOptions Options() const { return FOptions; }
     void SetOptions(TDBGridOptions options);
+    // The titles' font.  While the grid takes its font from its parent, a
+    // new font there replaces it as well, as it does the cells'.
     QFont TitleFont() const;
     void SetTitleFont(const QFont &font);
     // The rows the grid has room for: the link's buffer count.
@@ -173,7 +175,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
-    // A new font gives the rows a new height.
+    // A new font gives the rows a new height (and the titles the parent's
+    // font, see SetTitleFont).
     void changeEvent(QEvent *event) override;
     // Typing is for editing; it does not search the rows on screen.
     void keyboardSearch(const QString &) override {}

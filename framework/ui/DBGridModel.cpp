@@ -4,6 +4,7 @@
 #include "framework/ui/QtText.h"
 
 #include <QBrush>
+#include <QStringList>
 
 // ---- The link ------------------------------------------------------------------------
 
@@ -73,6 +74,19 @@ std::string TDBGridModel::cellText(int row, int column, bool display) const
     }
 }
 
+// What a screen reader says for a row: each cell's text after its column's
+// title.
+QString TDBGridModel::rowSummary(int row) const
+{
+    QStringList parts;
+    for (int column = 0; column < FColumns && column < FGrid.FColumns.Count(); ++column) {
+        const std::string text = cellText(row, column, true);
+        parts << toQString(FGrid.FColumns.Items(column).Title()) + QStringLiteral(": ") +
+                     (text.empty() ? QStringLiteral("leer") : toQString(text));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QVariant TDBGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= FRows || index.column() >= FColumns ||
@@ -82,6 +96,8 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return toQString(cellText(index.row(), index.column(), true));
     case Qt::EditRole: return toQString(cellText(index.row(), index.column(), false));
+    // A cell is read as its text, then as the line it belongs to.
+    case Qt::AccessibleDescriptionRole: return rowSummary(index.row());
     case Qt::BackgroundRole:
         if (column.Color())
             return QBrush(*column.Color());
@@ -97,6 +113,9 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
 
 QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A row's header is read as its row; its mark means nothing spoken.
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Vertical && section >= 0 && section < FRows)
+        return rowSummary(section);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal) {

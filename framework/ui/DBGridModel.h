@@ -46,6 +46,11 @@ public:
     // The display or edit text of the cell's field in that row; "" where
     // there is none.
     std::string cellText(int row, int column, bool display) const;
+    // The row as a screen reader hears it: "Title: text" of each column,
+    // joined with "; ", "leer" for an empty cell.  It is the row header's
+    // Qt::AccessibleTextRole and each cell's Qt::AccessibleDescriptionRole
+    // (a cell's name stays its own text).
+    QString rowSummary(int row) const;
 
 private:
     TDBGrid &FGrid;

@@ -77,6 +77,14 @@ TEST(DayChart, AStretchIsToldWithItsTimesCompanyAndPriceInTheLocalesFormat)
     EXPECT_EQ(daychart::CompanyText(unnamed), "ID 17") << "a line whose ID names no company";
 }
 
+TEST(DayChart, TheDayInWordsTellsEveryStretchAndGapInOrder)
+{
+    EXPECT_EQ(testsupport::u(daychart::DayText(daychart::Stretches(kLines))),
+              "00:00–09:00, Alpha, 0,0500 DM; 09:00–12:00, Beta, 0,0800 DM; 12:00–13:00, Gamma, 0,0700 DM; "
+              "13:00–15:00, Beta, 0,0800 DM; 15:00–16:00, kein Tarif; 16:00–24:00, Delta, 0,0400 DM");
+    EXPECT_EQ(testsupport::u(daychart::DayText(daychart::Stretches({}))), "00:00–24:00, kein Tarif");
+}
+
 TEST(DayChart, NoLinesIsOneGapOverTheDay)
 {
     const std::vector<TStretch> stretches = daychart::Stretches({});

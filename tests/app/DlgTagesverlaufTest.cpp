@@ -9,6 +9,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 
+#include <QAccessible>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -206,6 +207,24 @@ TEST_F(DlgTagesverlaufTest, AnotherZoneRedrawsAndAnEmptyOneSaysSo)
     EXPECT_TRUE(dialog->SavePng(QString::fromStdString(dir.file("leer.png"))));
     EXPECT_FALSE(QImage(QString::fromStdString(dir.file("leer.png"))).isNull());
     EXPECT_TRUE(messages.empty());
+}
+
+// What a screen reader reads of the chart: its name, and the stretches of the
+// day in words as its description.
+TEST_F(DlgTagesverlaufTest, AScreenReaderHearsTheStretchesOfTheDay)
+{
+    auto dialog = open();
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(dialog->ChartTagesverlauf);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->text(QAccessible::Name), QString::fromUtf8("Günstigster Tarif je Minute"));
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              QString::fromUtf8("00:00–06:00, Brückentel, 0,0500 DM; 06:00–08:00, kein Tarif; "
+                                "08:00–20:00, Alpha, 0,0900 DM; 20:00–24:00, Brückentel, 0,0400 DM"));
+
+    QTest::keyClick(dialog->CBTarifzone, Qt::Key_Down);
+    ASSERT_EQ(dialog->CBTarifzone->currentText(), "Fern");
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              QString::fromUtf8("Keine Tarife für diese Tarifzone und diesen Tag"));
 }
 
 TEST_F(DlgTagesverlaufTest, AZoneOrDayTheListsLackIsAddedAndChosen)

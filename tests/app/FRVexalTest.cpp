@@ -21,6 +21,7 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
 #include "dataset/DidoZazuz.h"
+#include "platform/Screen.h"
 #include "tests/app/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
@@ -33,6 +34,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QIcon>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -806,19 +809,104 @@ TEST_F(MainWindowTest, TheFindDialogLocatesACompanyAsItsBoxesSay)
     EXPECT_EQ(boxes, Lines{});
 }
 
-TEST_F(MainWindowTest, TheReadMeCommandTriesBothEditorsAndSaysWhenNeitherStarts)
+// ---- The window: the read-me command, its place, its icon, its fonts ------------------------
+
+TEST_F(MainWindowTest, TheReadMeCommandTriesTheEditorsInTurnAndSaysWhenNoneStarts)
+{
+    makeFiles();
+    testsupport::writeFile(dir.file("Liesdas.txt"), "Quorvel\n");
+    open();
+    const std::string folder = dir.path().string() + "/";
+    const std::string notepad = "notepad.exe Liesdas.txt " + folder, wordpad = "wordpad.exe Liesdas.txt " + folder;
+    struct Case {
+        std::set<std::string> starting; // the programs that start
+        Lines tried, boxes;
+    } cases[] = {
+        {{"notepad.exe", "wordpad.exe"}, {notepad}, {}},
+        {{"wordpad.exe"}, {notepad, wordpad}, {}},
+        {{}, {notepad, wordpad}, {": Keine Editor für TXT Datei gefunden"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tried.size());
+        Lines tried;
+        boxes.clear();
+        window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &in) {
+            tried.push_back(program + " " + parameter + " " + in);
+            return c.starting.count(program) > 0;
+        };
+        window->Liesdastxt1->trigger();
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+TEST_F(MainWindowTest, AMissingReadMeFileIsNamedAndNoEditorStarts)
 {
     makeFiles();
     open();
     Lines tried;
-    window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &folder) {
-        tried.push_back(program + " " + parameter + " " + folder);
-        return false;
+    window->ShellOpen = [&](const std::string &program, const std::string &, const std::string &) {
+        tried.push_back(program);
+        return true;
     };
     window->Liesdastxt1->trigger();
-    const std::string folder = dir.path().string() + "/";
-    EXPECT_EQ(tried, (Lines{"notepad.exe Liesdas.txt " + folder, "wordpad.exe Liesdas.txt " + folder}));
-    EXPECT_EQ(boxes, Lines{": Keine Editor für TXT Datei gefunden"});
+    EXPECT_EQ(tried, Lines{});
+    EXPECT_EQ(boxes, Lines{": Die Datei „" + dir.path().string() + "/Liesdas.txt“ wurde nicht gefunden."});
+}
+
+TEST_F(MainWindowTest, TheWindowOpensCentredOnItsScreenWhateverFormIniHolds)
+{
+    makeFiles();
+    // A placement written at the last close: never read back.
+    testsupport::writeFile(dir.file("Form.ini"), "[TFRVexal]\nNormPos=0,0,643,480\nNormPos(800x800)=0,0,643,480\n");
+    open();
+    // The offscreen platform's one screen: 800 x 800 pixels, no task bar.
+    ASSERT_EQ(window->screen()->availableGeometry(), QRect(0, 0, 800, 800));
+    const QRect frame = window->frameGeometry();
+    // The client area's 633 pixels and the offscreen frame's 2 on each side.
+    ASSERT_EQ(frame.width(), 637);
+    EXPECT_EQ(frame.left(), 81) << "(800 - 637) / 2, rounded down";
+    // The height holds the menu bar over the 431 pixels of the client area.
+    EXPECT_LE(std::abs(frame.top() + frame.height() / 2 - 400), 1) << frame.top() << " + " << frame.height() << " / 2";
+    EXPECT_GT(frame.top(), 0);
+}
+
+TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIconInEverySize)
+{
+    makeFiles();
+    open();
+    const QIcon icon = window->windowIcon();
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+    for (int size : {16, 24, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        // A tile with rounded corners: the corner is see-through, the middle
+        // is painted.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+    }
+}
+
+TEST_F(MainWindowTest, AtNinetySixDotsPerInchTheGridTitlesShrinkWithTheirCells)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(platform::ScreenOf(*window).pixelsPerInch, 96) << "the offscreen screen";
+    // The result grid takes the panel's Arial 9 points, the tariff grid the
+    // window's 8 points: round(9 * 96 / 120) = 7 and round(8 * 96 / 120) = 6.
+    struct Case {
+        TDBGrid *grid;
+        const char *family;
+        int points;
+    } cases[] = {{window->DBGrSuchErg, "Arial", 7}, {window->DBGrTarife, "MS Sans Serif", 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        EXPECT_EQ(c.grid->font().pointSize(), c.points);
+        EXPECT_EQ(c.grid->TitleFont().pointSize(), c.points);
+        EXPECT_EQ(c.grid->TitleFont().family(), c.family);
+        EXPECT_EQ(c.grid->horizontalHeader()->fontInfo().pointSize(), c.points) << "as the titles are drawn";
+    }
 }
 
 TEST_F(MainWindowTest, AStartWithoutTableFilesShowsTheErrorAndStillShowsTheWindow)

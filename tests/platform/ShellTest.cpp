@@ -42,6 +42,17 @@ void fakeProgram(const std::string &folder, const std::string &name)
     ::chmod(path.c_str(), 0755);
 }
 
+// An opener in folder named xdg-open: it writes that it ran, waits seconds,
+// then ends with status, as the desktop's opener reports whether it found a
+// program for the file (0) or not (3: no program, 4: it failed).
+void fakeOpener(const std::string &folder, int status, int seconds = 0)
+{
+    const std::string path = folder + "/xdg-open";
+    writeFile(path, "#!/bin/sh\n: > \"" + folder + "/opener-started\"\n/bin/sleep " + std::to_string(seconds) +
+                        "\n: > \"" + folder + "/opener-ended\"\nexit " + std::to_string(status) + "\n");
+    ::chmod(path.c_str(), 0755);
+}
+
 bool waitFor(const std::string &file)
 {
     for (int i = 0; i < 200 && !std::filesystem::exists(file); ++i)
@@ -72,6 +83,34 @@ TEST(ShellOpen, TheEditorNamesFindThisSystemsPrograms)
     ASSERT_TRUE(platform::ShellOpen("wordpad.exe", "Liesdas.txt", folder));
     ASSERT_TRUE(waitFor(bin.file("ran-mousepad")));
     EXPECT_EQ(readFile(bin.file("ran-mousepad")), folder + " Liesdas.txt");
+}
+
+TEST(ShellOpen, TheOpenersExitStatusTellsWhetherItFoundAProgram)
+{
+    struct Case {
+        int status;
+        bool found;
+    } cases[] = {{0, true}, {3, false}, {4, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        TempDir bin, work;
+        fakeOpener(bin.path().string(), c.status);
+        OnlyPath path(bin.path().string());
+        EXPECT_EQ(platform::ShellOpen("notepad.exe", "Liesdas.txt", work.path().string()), c.found);
+        EXPECT_TRUE(std::filesystem::exists(bin.file("opener-ended"))) << "waited for its end";
+    }
+}
+
+TEST(ShellOpen, AnOpenerStillRunningAfterTheWaitRunsTheProgramAndIsLeftToEnd)
+{
+    TempDir bin, work;
+    fakeOpener(bin.path().string(), 3, 1);
+    OnlyPath path(bin.path().string());
+    EXPECT_TRUE(platform::ShellOpen("notepad.exe", "Liesdas.txt", work.path().string(), std::chrono::milliseconds(100)));
+    EXPECT_TRUE(std::filesystem::exists(bin.file("opener-started")));
+    EXPECT_FALSE(std::filesystem::exists(bin.file("opener-ended"))) << "the wait is bounded";
+    // Not ended with the call: it goes on to its own end.
+    EXPECT_TRUE(waitFor(bin.file("opener-ended")));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "framework/ui/MaskEdit.h"
 #include "tests/framework/MemoryDataSet.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -827,3 +828,99 @@ TEST_F(Grid, ClosingTheDatasetEmptiesTheGridAndOpeningFillsIt)
 }
 
 } // namespace
+
+// ---- What assistive tools read ------------------------------------------------------------------
+
+namespace {
+
+// While the grid shows rows, one of them is current: the dataset's record.
+void expectCurrentRecord(const TDBGrid &grid, const TDataSet &table, const char *step)
+{
+    SCOPED_TRACE(step);
+    if (grid.model()->rowCount() == 0)
+        return;
+    const QModelIndex current = grid.currentIndex();
+    ASSERT_TRUE(current.isValid());
+    int idColumn = 0;
+    while (grid.Columns().Items(idColumn).FieldName() != "ID")
+        ++idColumn;
+    const QString id = grid.model()->data(grid.model()->index(current.row(), idColumn)).toString();
+    EXPECT_EQ(id, table.IsEmpty() || table.State() == dsInsert ? "" : QString::number(table.FieldByName("ID").AsInteger()));
+}
+
+} // namespace
+
+TEST_F(Grid, WhileRowsAreShownOneOfThemIsCurrent)
+{
+    rows(3);
+    source.SetAutoEdit(true);
+    open();
+    expectCurrentRecord(*grid, table, "opened");
+    press(Qt::Key_Insert);
+    expectCurrentRecord(*grid, table, "inserted");
+    press(Qt::Key_Escape);
+    expectCurrentRecord(*grid, table, "cancelled");
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    expectCurrentRecord(*grid, table, "last deleted");
+    table.Close();
+    table.Open();
+    expectCurrentRecord(*grid, table, "reopened");
+    grid->Columns().Add().SetFieldName("ID");
+    expectCurrentRecord(*grid, table, "own column");
+    grid->Columns().Add().SetFieldName("Tarifzone");
+    expectCurrentRecord(*grid, table, "second column");
+    grid->SetOptions(grid->Options() | dgRowSelect);
+    expectCurrentRecord(*grid, table, "row select");
+    grid->SetDataSource(nullptr);
+    grid->SetDataSource(&source);
+    expectCurrentRecord(*grid, table, "source again");
+    table.Last();
+    expectCurrentRecord(*grid, table, "last");
+    while (!table.IsEmpty())
+        table.Delete();
+    table.Append();
+    expectCurrentRecord(*grid, table, "appended to an empty table");
+    table.Cancel();
+    grid->clearFocus();
+    table.Close();
+    rows(2);
+    table.Open();
+    expectCurrentRecord(*grid, table, "opened without the focus");
+}
+
+// A screen reader reads a row's header as the whole row, each cell's text
+// after its column's title; a cell is read as its own text, described by its
+// row.
+TEST_F(Grid, EachRowIsSpokenAsItsCellsUnderTheirTitles)
+{
+    rows(2);
+    open();
+    grid->Columns().Add().SetFieldName("ZeitAnfang");
+    grid->Columns().Items(0).SetTitle("Von");
+    grid->Columns().Add().SetFieldName("Tarifzone");
+    grid->Columns().Add().SetFieldName("Tag");
+    grid->Columns().Items(2).SetTitle("Tag (WT/WE)");
+    const QString first = QString::fromUtf8("Von: 08:00; Tarifzone: Nah; Tag (WT/WE): WT");
+    const QString second = QString::fromUtf8("Von: 08:00; Tarifzone: Fern; Tag (WT/WE): WT");
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Vertical, Qt::AccessibleTextRole).toString(), first);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Vertical, Qt::AccessibleTextRole).toString(), second);
+
+    QAccessibleInterface *view = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tableInterface(), nullptr);
+    const QString names[] = {"08:00", "Fern", "WT"};
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        QAccessibleInterface *cell = view->tableInterface()->cellAt(1, column);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name), names[column]);
+        EXPECT_EQ(cell->text(QAccessible::Description), second);
+    }
+
+    // A new line, nothing typed yet.
+    press(Qt::Key_Insert);
+    const int row = grid->currentIndex().row();
+    EXPECT_EQ(grid->model()->headerData(row, Qt::Vertical, Qt::AccessibleTextRole).toString(),
+              QString::fromUtf8("Von: leer; Tarifzone: leer; Tag (WT/WE): leer"));
+}
