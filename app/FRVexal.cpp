@@ -482,12 +482,12 @@ void TFRVexal::closeEvent(QCloseEvent *event)
 void TFRVexal::TarifeClick()
 {
     DMT->MTbSuchErg->Close();
-    MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), Now()));
+    const TDateTime now = Clock();
+    MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), now));
     if (HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0)
         HCBTarifzonen->setCurrentIndex(0);
-    const std::string weekday = FormatDateTime("dddd", Now());
     if (HCBTag->currentIndex() == -1) {
-        const int day = searchrules::DefaultDayIndex(weekday);
+        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", now));
         if (day < HCBTag->count())
             HCBTag->setCurrentIndex(day);
     }
@@ -577,17 +577,18 @@ searchrules::TLinesOf TFRVexal::zoneDayLines()
 TFRVexal::TSearchChoice TFRVexal::searchChoice() const
 {
     TSearchChoice choice;
+    const TDateTime now = Clock();
     choice.zone = HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0
                       ? fromQString(HCBTarifzonen->itemText(0))
                       : HCBTarifzonen->Text();
     choice.day = HCBTag->Text();
     if (HCBTag->currentIndex() == -1) {
-        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", Now()));
+        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", now));
         if (day < HCBTag->count())
             choice.day = fromQString(HCBTag->itemText(day));
     }
     TDateTime time = 0;
-    searchrules::TryTimeOfDay(searchrules::StartTimeText(MEdZeit->Text(), Now()), time);
+    searchrules::TryTimeOfDay(searchrules::StartTimeText(MEdZeit->Text(), now), time);
     choice.minute = static_cast<int>(std::lround(time * 1440)) % 1440;
     return choice;
 }

@@ -19,6 +19,7 @@
 #include "app/MainWindowParts.h"
 #include "framework/ui/AskSaveFileName.h"
 #include "app/TariffReader.h"
+#include "framework/Convert.h"
 
 class QAction;
 class QFrame;
@@ -57,6 +58,10 @@ public:
     // The running program's file, whose version information the info dialog
     // shows.
     std::string ProgramFile;
+    // Now, wherever the window reads the time or the day (the search's time
+    // and default day, the additions' start): the system's clock by default,
+    // tests give a fixed one.
+    std::function<TDateTime()> Clock = Now;
 
     // ---- Menu MainMenu1 ----
     QAction *Erster1 = nullptr, *Vorheriger1 = nullptr, *Nchster1 = nullptr, *Letzter1 = nullptr;
