@@ -147,6 +147,10 @@ private:
     void buildTariffPanel();
     void wireTables();
     void saveHistories();
+    // The settings files that could not be written, each named once.
+    std::vector<std::string> FUnsavedSettings;
+    void saveSetting(const std::string &file, const std::function<void()> &pass);
+    void tellUnsavedSettings();
     THistComboBox *historyBox(THistoryBox box) const;
     searchrules::TTariffReader &tariffReader();
     // ZoneDayLines as the additions' dialogs take it.
