@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <optional>
@@ -212,8 +213,9 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
 
 TFRVexal::~TFRVexal()
 {
-    FStorVexal->Destroyed();
-    saveHistories();
+    saveSetting("Form.ini", [this] { FStorVexal->Destroyed(); });
+    saveSetting("vexal.ini", [this] { saveHistories(); });
+    tellUnsavedSettings();
     if (DMT) {
         DMT->MTbSuchErg->SetOnFilterRecord(nullptr);
         DMT->MTbSuchErg->AfterScroll = nullptr;
@@ -226,18 +228,44 @@ TFRVexal::~TFRVexal()
 
 // Both history boxes keep their lists in vexal.ini.  Written here together,
 // in one replacement of the file, the file never holds one list new and the
-// other old; each box's own save as it goes then finds nothing to change.
+// other old.  The boxes write nothing more as they go: their lists are in
+// the file, or it cannot be written and the person is told once.
 void TFRVexal::saveHistories()
 {
+    for (THistComboBox *box : {HCBTarifzonen, HCBTag})
+        box->SetIniFilename({});
+    TIniFile ini(FSettingsFolder + "vexal.ini");
+    ini.BeginUpdate();
+    for (const THistComboBox *box : {HCBTarifzonen, HCBTag})
+        box->History().Save(ini, box->IniSection());
+    ini.UpdateFile();
+}
+
+// Form.ini and vexal.ini sit in the settings folder: one that cannot be
+// written fails both files and every pass over them.  A file that could not
+// be written is noted, and the person hears of them together, once.
+void TFRVexal::saveSetting(const std::string &file, const std::function<void()> &pass)
+{
     try {
-        TIniFile ini(FSettingsFolder + "vexal.ini");
-        ini.BeginUpdate();
-        for (const THistComboBox *box : {HCBTarifzonen, HCBTag})
-            box->History().Save(ini, box->IniSection());
-        ini.UpdateFile();
+        pass();
     } catch (...) {
-        Application.HandleException();
+        if (std::find(FUnsavedSettings.begin(), FUnsavedSettings.end(), file) == FUnsavedSettings.end())
+            FUnsavedSettings.push_back(file);
     }
+}
+
+void TFRVexal::tellUnsavedSettings()
+{
+    if (FUnsavedSettings.empty())
+        return;
+    QStringList files;
+    for (const std::string &file : FUnsavedSettings)
+        files << toQString(file);
+    FUnsavedSettings.clear();
+    Application.MessageBox(
+        fromQString(QString::fromUtf8("Die Einstellungen (%1) konnten nicht im Ordner „%2“ gespeichert werden.")
+                        .arg(files.join(", "), QString::fromStdString(FSettingsFolder))),
+        fromQString(QStringLiteral("Speichern fehlgeschlagen")), MB_OK | MB_ICONERROR);
 }
 
 void TFRVexal::buildMenu()
@@ -504,18 +532,19 @@ void TFRVexal::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    FStorVexal->Save();
+    // Told, with vexal.ini's outcome, as the window goes.
+    saveSetting("Form.ini", [this] { FStorVexal->Save(); });
 }
 
 void TFRVexal::TarifeClick()
 {
     DMT->MTbSuchErg->Close();
-    MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), Now()));
+    const TDateTime now = Clock();
+    MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), now));
     if (HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0)
         HCBTarifzonen->setCurrentIndex(0);
-    const std::string weekday = FormatDateTime("dddd", Now());
     if (HCBTag->currentIndex() == -1) {
-        const int day = searchrules::DefaultDayIndex(weekday);
+        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", now));
         if (day < HCBTag->count())
             HCBTag->setCurrentIndex(day);
     }
@@ -611,17 +640,18 @@ searchrules::TLinesOf TFRVexal::zoneDayLines()
 TFRVexal::TSearchChoice TFRVexal::searchChoice() const
 {
     TSearchChoice choice;
+    const TDateTime now = Clock();
     choice.zone = HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0
                       ? fromQString(HCBTarifzonen->itemText(0))
                       : HCBTarifzonen->Text();
     choice.day = HCBTag->Text();
     if (HCBTag->currentIndex() == -1) {
-        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", Now()));
+        const int day = searchrules::DefaultDayIndex(FormatDateTime("dddd", now));
         if (day < HCBTag->count())
             choice.day = fromQString(HCBTag->itemText(day));
     }
     TDateTime time = 0;
-    searchrules::TryTimeOfDay(searchrules::StartTimeText(MEdZeit->Text(), Now()), time);
+    searchrules::TryTimeOfDay(searchrules::StartTimeText(MEdZeit->Text(), now), time);
     choice.minute = static_cast<int>(std::lround(time * 1440)) % 1440;
     return choice;
 }

@@ -19,6 +19,7 @@
 #include "app/MainWindowParts.h"
 #include "framework/ui/AskSaveFileName.h"
 #include "app/TariffReader.h"
+#include "framework/Convert.h"
 
 class QAction;
 class QFrame;
@@ -60,6 +61,10 @@ public:
     // The running program's file, whose version information the info dialog
     // shows.
     std::string ProgramFile;
+    // Now, wherever the window reads the time or the day (the search's time
+    // and default day, the additions' start): the system's clock by default,
+    // tests give a fixed one.
+    std::function<TDateTime()> Clock = Now;
 
     // ---- Menu MainMenu1 ----
     QAction *Erster1 = nullptr, *Vorheriger1 = nullptr, *Nchster1 = nullptr, *Letzter1 = nullptr;
@@ -147,6 +152,10 @@ private:
     void buildTariffPanel();
     void wireTables();
     void saveHistories();
+    // The settings files that could not be written, each named once.
+    std::vector<std::string> FUnsavedSettings;
+    void saveSetting(const std::string &file, const std::function<void()> &pass);
+    void tellUnsavedSettings();
     THistComboBox *historyBox(THistoryBox box) const;
     searchrules::TTariffReader &tariffReader();
     // ZoneDayLines as the additions' dialogs take it.

@@ -176,24 +176,22 @@ void TFormStorage::save(bool destroying)
 {
     if (!FRestored || FIniFileName.empty())
         return;
-    try {
-        // The pass goes to the file as a whole: a pass cut off half way
-        // leaves the file as it was.
-        TIniFile ini(FIniFileName);
-        ini.BeginUpdate();
-        WritePlacement(ini, FClassName, placementOf(FWindow), destroying);
-        if (!FGrid.objectName().isEmpty() && FGrid.DataSource() && FGrid.DataSource()->DataSet()) {
-            ini.EraseSection(gridSection());
-            const TDBGridColumns &columns = FGrid.Columns();
-            for (int i = 0; i < columns.Count(); ++i)
-                ini.WriteString(gridSection(), columnKey(columns.Items(i).FieldName()),
-                                joined({i, columns.Items(i).Width()}));
-        }
-        ini.UpdateFile();
-        FSaved = true;
-    } catch (...) {
-        Application.HandleException();
+    // A pass that failed is not tried again as the window goes: it would
+    // fail the same way.
+    FSaved = true;
+    // The pass goes to the file as a whole: a pass cut off half way
+    // leaves the file as it was.
+    TIniFile ini(FIniFileName);
+    ini.BeginUpdate();
+    WritePlacement(ini, FClassName, placementOf(FWindow), destroying);
+    if (!FGrid.objectName().isEmpty() && FGrid.DataSource() && FGrid.DataSource()->DataSet()) {
+        ini.EraseSection(gridSection());
+        const TDBGridColumns &columns = FGrid.Columns();
+        for (int i = 0; i < columns.Count(); ++i)
+            ini.WriteString(gridSection(), columnKey(columns.Items(i).FieldName()),
+                            joined({i, columns.Items(i).Width()}));
     }
+    ini.UpdateFile();
 }
 
 void TFormStorage::PreventResize()

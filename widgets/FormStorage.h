@@ -5,9 +5,11 @@
 // The window calls its three passes: Restore when it is shown (the grid's
 // columns are read back; the placement is written only, never read), Save on
 // a close request the window agreed to, and Destroyed when it goes (a save
-// unless one ran since the last restore).  A window never shown writes
-// nothing.  Errors of a pass are shown through the application object and
-// never stop the window from opening or closing.
+// unless one ran since the last restore, even one that failed).  A window
+// never shown writes nothing.  An error of Restore is shown through the
+// application object; Save and Destroyed pass theirs on to the window, which
+// tells the person about its settings files together.  No error stops the
+// window from opening or closing.
 #pragma once
 
 #include <functional>

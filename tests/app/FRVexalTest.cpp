@@ -23,6 +23,7 @@
 #include "dataset/DidoZazuz.h"
 #include "platform/Screen.h"
 #include "tests/app/Fixture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 #include "text/Cp1252.h"
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -59,6 +61,11 @@ using testsupport::w;
 using Lines = std::vector<std::string>;
 
 const char *kVexalIni = "[Tarifzone]\n0=City\n1=Fern\n2=O'Neil\n[Tag]\n0=WE\n1=WT\n";
+
+// Days as date-time values (days since 30 December 1899).
+constexpr TDateTime kWednesday = 45455; // 12 June 2024
+constexpr TDateTime kSaturday = 45458;  // 15 June 2024
+constexpr TDateTime kSunday = 45459;    // 16 June 2024
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -98,10 +105,12 @@ protected:
         testsupport::writeFile(dir.file("vexal.ini"), vexal);
     }
 
-    void open()
+    // settings: the folder of vexal.ini and Form.ini; the test's folder
+    // when empty.
+    void open(const std::string &settings = {})
     {
         DMT = new TDMT(nullptr);
-        window = new TFRVexal(nullptr, dir.path().string() + "/");
+        window = new TFRVexal(nullptr, settings.empty() ? dir.path().string() + "/" : settings);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         QApplication::setActiveWindow(window);
@@ -158,6 +167,14 @@ protected:
     {
         const QAbstractItemModel *model = window->DBGrTarife->model();
         return model->data(model->index(row, column)).toString().toStdString();
+    }
+    // The names in the test's folder.
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+            found.insert(entry.path().filename().string());
+        return found;
     }
     static std::vector<int> lineIds() { return apptest::tariffLineIds(); }
     static long lines(int id)
@@ -265,21 +282,14 @@ TEST_F(MainWindowTest, CtrlCInTheTariffGridCopiesItsLinesUnderItsTitles)
     TDBGrid *grid = window->DBGrTarife;
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    // The cells as the grid shows them: times "hh:mm", prices "0.00## DM".
     const std::string header = "Von\tBis\tTarifzone\tTarif\tTag\n";
-    auto line = [this](int row) {
-        std::string text;
-        for (int c = 0; c < 5; ++c) {
-            if (c)
-                text += '\t';
-            text += tariffCell(row, c);
-        }
-        return text + '\n';
-    };
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), header + line(0));
-    EXPECT_NE(line(0).find("DM"), std::string::npos);
+    const std::string city = "08:00\t18:00\tCity\t0,08 DM\tWT\n";
+    const std::string oNeil = "00:00\t23:59\tO'Neil\t0,02 DM\tWT\n";
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), header + city);
     QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), header + line(0) + line(1));
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), header + city + oNeil);
     EXPECT_EQ(company(), "Anton Tel");
 }
 
@@ -325,12 +335,6 @@ TEST_F(MainWindowTest, ASaveThatFailsSaysSoAndLeavesNothingBehind)
     search("09:00");
     // A folder of that name: the file cannot take its place.
     std::filesystem::create_directory(dir.path() / "Ergebnis.csv");
-    auto names = [this] {
-        std::set<std::string> found;
-        for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
-            found.insert(entry.path().filename().string());
-        return found;
-    };
     const std::set<std::string> before = names();
     window->SaveFileName = [&](QWidget *, const QString &, const QString &, const QString &) {
         return QString::fromStdString(dir.file("Ergebnis.csv"));
@@ -344,18 +348,54 @@ TEST_F(MainWindowTest, ASaveThatFailsSaysSoAndLeavesNothingBehind)
     EXPECT_EQ(reported, Lines{});
 }
 
-TEST_F(MainWindowTest, AnUntouchedOrInvalidTimeBecomesTheCurrentTimeSilently)
+TEST_F(MainWindowTest, ASaveOverAFileLeavesTheNewBytesOrTheOldOnesNeverHalf)
 {
     makeFiles();
     open();
+    search("09:00");
+    const std::string file = dir.file("Ergebnis.csv");
+    const std::string old = "eine ältere Datei, länger als das Suchergebnis, die es ganz ersetzt\r\n"
+                            "zweite Zeile\r\n";
+    const std::string fresh = "Tarif,NVW,Ges.\r\n\"0,0800 DM\",01022,Anton Tel\r\n\"0,1000 DM\",01011,Billig Fon\r\n";
+    window->SaveFileName = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return QString::fromStdString(file);
+    };
+    // The disk fills after 40 bytes of the new file: the old one stays whole.
+    testsupport::writeFile(file, old);
+    const std::set<std::string> files = names();
+    {
+        const testsupport::FileSizeLimit limit(40);
+        window->SuchErgCsv->trigger();
+    }
+    EXPECT_EQ(testsupport::readFile(file), old);
+    EXPECT_EQ(names(), files) << "no temporary file left";
+    EXPECT_EQ(boxes, Lines{"Speichern fehlgeschlagen: Das Suchergebnis konnte nicht in der Datei „" + file +
+                           "“ gespeichert werden."});
+
+    // With room, the new bytes replace the old ones, nothing of them left.
+    boxes.clear();
+    window->SuchErgCsv->trigger();
+    EXPECT_EQ(testsupport::readFile(file), fresh);
+    EXPECT_EQ(names(), files);
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, AnUntouchedOrInvalidTimeBecomesTheClocksTimeSilently)
+{
+    makeFiles();
+    open();
+    window->Clock = [] { return kWednesday + at(9, 5) + 59.0 / 86400; }; // 09:05:59
     for (const char *text : {"  :  ", "25:00", "12:75", "  :30"}) {
         SCOPED_TRACE(text);
-        const std::string before = FormatDateTime("hh:mm", Now());
         search(text);
-        const std::string after = FormatDateTime("hh:mm", Now());
-        const std::string now = window->MEdZeit->Text();
-        EXPECT_TRUE(now == before || now == after) << now;
+        EXPECT_EQ(window->MEdZeit->Text(), "09:05") << "hours and minutes, the seconds dropped";
+        EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}));
     }
+    window->Clock = [] { return kWednesday + at(7, 30); };
+    search("  :  ");
+    EXPECT_EQ(window->MEdZeit->Text(), "07:30");
+    EXPECT_EQ(result(), (Lines{"Billig Fon 0,0500 DM"}));
     EXPECT_EQ(boxes, Lines{});
     EXPECT_EQ(reported, Lines{});
 }
@@ -382,28 +422,43 @@ TEST_F(MainWindowTest, ATimeBoxThatNamesNoTimeWhileTheResultIsReadRejectsLinesSi
 TEST_F(MainWindowTest, WithNothingChosenTheBoxesTakeTheirDefaults)
 {
     makeFiles();
-    open();
-    ASSERT_EQ(window->HCBTarifzonen->currentIndex(), -1);
-    ASSERT_EQ(window->HCBTag->currentIndex(), -1);
-    window->MEdZeit->SetText("09:00");
-    window->Tarife->trigger();
-    EXPECT_EQ(window->HCBTarifzonen->currentIndex(), 0);
-    EXPECT_EQ(window->HCBTag->currentIndex(), searchrules::DefaultDayIndex(FormatDateTime("dddd", Now())));
-    // A choice the user made is kept.
-    window->HCBTag->setCurrentIndex(0);
-    window->Tarife->trigger();
-    EXPECT_EQ(window->HCBTag->currentIndex(), 0);
+    // The day box holds WE (0) and WT (1): a weekend day takes the first.
+    const struct {
+        TDateTime day;
+        const char *name, *expected;
+    } cases[] = {{kSaturday, "Saturday", "WE"}, {kSunday, "Sunday", "WE"}, {kWednesday, "Wednesday", "WT"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        window->Clock = [&c] { return c.day + at(9, 0); };
+        ASSERT_EQ(window->HCBTarifzonen->currentIndex(), -1);
+        ASSERT_EQ(window->HCBTag->currentIndex(), -1);
+        window->MEdZeit->SetText("09:00");
+        window->Tarife->trigger();
+        EXPECT_EQ(window->HCBTarifzonen->currentText().toStdString(), "City");
+        EXPECT_EQ(window->HCBTag->currentText().toStdString(), c.expected);
+        // A choice the user made is kept, whatever the day.
+        window->HCBTag->setCurrentIndex(c.expected == std::string("WE") ? 1 : 0);
+        const QString chosen = window->HCBTag->currentText();
+        window->Tarife->trigger();
+        EXPECT_EQ(window->HCBTag->currentText(), chosen);
+        close();
+    }
 }
 
 TEST_F(MainWindowTest, WithOneDayInTheListAWeekdayLeavesTheDayEmpty)
 {
     makeFiles("[Tarifzone]\n0=City\n[Tag]\n0=WE\n");
     open();
+    window->Clock = [] { return kWednesday + at(9, 0); };
     window->MEdZeit->SetText("09:00");
     window->Tarife->trigger();
-    const bool weekend = searchrules::DefaultDayIndex(FormatDateTime("dddd", Now())) == 0;
-    EXPECT_EQ(window->HCBTag->currentIndex(), weekend ? 0 : -1);
-    EXPECT_EQ(result(), weekend ? Lines{"Übersee Tel 0,0600 DM"} : Lines{});
+    EXPECT_EQ(window->HCBTag->currentIndex(), -1);
+    EXPECT_EQ(result(), Lines{}) << "only lines with an empty day could match";
+    window->Clock = [] { return kSunday + at(9, 0); };
+    window->Tarife->trigger();
+    EXPECT_EQ(window->HCBTag->currentText().toStdString(), "WE");
+    EXPECT_EQ(result(), Lines{"Übersee Tel 0,0600 DM"});
 }
 
 TEST_F(MainWindowTest, AQuoteInAZoneNameFindsExactlyItsLines)
@@ -779,6 +834,123 @@ TEST_F(MainWindowTest, ClosingWhileInsertingStoresTheCompany)
     EXPECT_EQ(MtRecordCount(t), 4);
 }
 
+// The company's name is required here (as a field of the file may be): a
+// save with it emptied is refused by the field.  What the person typed is
+// cleared with real keys in the edit, and Ctrl+S is pressed there.
+void clearEdit(QWidget *edit)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_End);
+    while (!static_cast<QLineEdit *>(edit)->text().isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+}
+
+TEST_F(MainWindowTest, ASaveTheFieldRefusesKeepsTheCompanyInEditWithOneMessage)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(company(), "Anton Tel");
+    DMT->MTbGesellschaft->FieldByName("Firma").SetRequired(true);
+    press(Qt::Key_F4);
+    clearEdit(window->DBEdFirma);
+    ASSERT_EQ(QApplication::focusWidget(), window->DBEdFirma);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reported, Lines{"MTbGesellschaft: Feld 'Firma' muß einen Wert haben"});
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsEdit) << "still editing";
+    EXPECT_TRUE(window->Speichern1->isEnabled());
+    EXPECT_TRUE(window->Abbrechen1->isEnabled());
+    EXPECT_EQ(window->DBEdFirma->text(), "") << "what was typed stays";
+
+    // Corrected, the same key saves.
+    type("Anton Neu");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+    EXPECT_FALSE(window->Speichern1->isEnabled());
+    EXPECT_FALSE(window->Abbrechen1->isEnabled());
+    close();
+    enginetest::Table t;
+    ASSERT_EQ(t.open("Data/Telefon.mti", MT_MODE_READ), MT_OPEN_OK);
+    std::vector<std::string> names;
+    for (const enginetest::Value &v : t.column(1))
+        names.push_back(u(v.s));
+    EXPECT_EQ(names, (Lines{"Billig Fon", "Anton Neu", "Übersee Tel"}));
+}
+
+TEST_F(MainWindowTest, ClosingWhileTheSaveFailsKeepsTheWindowAndTheEdit)
+{
+    makeFiles();
+    open();
+    DMT->MTbGesellschaft->FieldByName("Firma").SetRequired(true);
+    press(Qt::Key_F4);
+    clearEdit(window->DBEdFirma);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(reported, Lines{"MTbGesellschaft: Feld 'Firma' muß einen Wert haben"});
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsEdit) << "the record stays in edit";
+    EXPECT_TRUE(DMT->MTbTarife->Active());
+    EXPECT_TRUE(window->Speichern1->isEnabled());
+
+    // Corrected, the window closes and the company is stored.
+    window->DBEdFirma->setFocus();
+    type("Anton Neu");
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(reported.size(), 1u);
+    close();
+    enginetest::Table t;
+    ASSERT_EQ(t.open("Data/Telefon.mti", MT_MODE_READ), MT_OPEN_OK);
+    EXPECT_EQ(t.column(1)[1].s, "Anton Neu");
+}
+
+// Both settings files are due at the close: a new zone name for vexal.ini,
+// the close request for Form.ini.  When they cannot be written, the person
+// hears it once, whatever failed: not once per file and box.
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceAtTheClose)
+{
+    namespace fs = std::filesystem;
+    makeFiles();
+    const fs::path settings = dir.path() / "Einstellungen";
+    const std::string folder = settings.string() + "/";
+    const struct {
+        const char *what;
+        std::function<void()> spoil;
+        const char *files;
+        bool vexalWritten;
+    } cases[] = {
+        // A file in the folder's place: nobody, root included, writes into it.
+        {"the folder",
+         [&] {
+             fs::rename(settings, dir.path() / "weg");
+             testsupport::writeFile(settings.string(), "");
+         },
+         "Form.ini, vexal.ini", false},
+        {"Form.ini", [&] { fs::create_directory(settings / "Form.ini"); }, "Form.ini", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(settings);
+        fs::remove_all(dir.path() / "weg");
+        fs::create_directory(settings);
+        testsupport::writeFile((settings / "vexal.ini").string(), kVexalIni);
+        boxes.clear();
+        reported.clear();
+        open(folder);
+        window->AddToHistory(TFRVexal::THistoryBox::Tarifzonen, "Neu");
+        c.spoil();
+        EXPECT_TRUE(window->close()) << "the window closes all the same";
+        close();
+        EXPECT_EQ(boxes, Lines{"Speichern fehlgeschlagen: Die Einstellungen (" + std::string(c.files) +
+                               ") konnten nicht im Ordner „" + folder + "“ gespeichert werden."});
+        EXPECT_EQ(reported, Lines{});
+        if (c.vexalWritten) {
+            const TIniFile ini((settings / "vexal.ini").string());
+            EXPECT_EQ(ini.ReadString("Tarifzone", "0", ""), "Neu");
+            EXPECT_EQ(ini.ReadString("Tarifzone", "3", ""), "O'Neil");
+        }
+    }
+}
+
 TEST_F(MainWindowTest, TheFindDialogLocatesACompanyAsItsBoxesSay)
 {
     makeFiles();
@@ -1113,6 +1285,31 @@ TEST_F(MainWindowTest, TheCallCostDialogStartsOnTheSearchsChoicesAndLeavesTheWin
     EXPECT_EQ(reported, Lines{});
 }
 
+TEST_F(MainWindowTest, TheAdditionsStartOnTheClocksTimeAndDayWhenNothingIsChosen)
+{
+    makeFiles();
+    open();
+    // Untouched boxes: the call starts at the clock's minute, on the day the
+    // search would take, and the boxes stay untouched.
+    const struct {
+        TDateTime now;
+        QTime start;
+        const char *day;
+    } cases[] = {{kSunday + at(23, 58), QTime(23, 58), "WE"}, {kWednesday + at(7, 5), QTime(7, 5), "WT"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day);
+        window->Clock = [&c] { return c.now; };
+        withModal<TDlgGespraechskosten>(window->Gesprchskosten1, [&c](TDlgGespraechskosten &dialog) {
+            EXPECT_EQ(dialog.TEdBeginn->time(), c.start);
+            EXPECT_EQ(u(fromQString(dialog.CBTarifzone->currentText())), "City");
+            EXPECT_EQ(dialog.CBTag->currentText().toStdString(), c.day);
+        });
+        EXPECT_EQ(window->MEdZeit->Text(), "  :  ");
+        EXPECT_EQ(window->HCBTag->currentIndex(), -1);
+    }
+    EXPECT_EQ(reported, Lines{});
+}
+
 TEST_F(MainWindowTest, TheCheckDialogListsTheFindingsOfTheFiles)
 {
     makeFiles();
@@ -1121,10 +1318,20 @@ TEST_F(MainWindowTest, TheCheckDialogListsTheFindingsOfTheFiles)
         Lines findings;
         for (int i = 0; i < dialog.LBBefunde->count(); ++i)
             findings.push_back(dialog.LBBefunde->item(i)->text().toStdString());
-        // Billig Fon's City/WT lines end at 18:00 and begin again nowhere.
-        EXPECT_NE(std::find(findings.begin(), findings.end(), "Billig Fon (ID 1), City, WT: Lücke von 18:00 bis 24:00"),
-                  findings.end());
-        EXPECT_EQ(dialog.LbErgebnis->text().toStdString(), std::to_string(findings.size()) + " Befunde:");
+        // Worked out from makeFiles: every group of company, zone and day
+        // with the minutes none of its lines covers (a line ending at 23:59
+        // leaves the day's last minute), by company ID, zone, day and time.
+        EXPECT_EQ(findings, (Lines{
+                                "Billig Fon (ID 1), City, WT: Lücke von 18:00 bis 24:00",
+                                "Billig Fon (ID 1), O, WT: Lücke von 23:59 bis 24:00",
+                                "Anton Tel (ID 2), City, WT: Lücke von 00:00 bis 08:00",
+                                "Anton Tel (ID 2), City, WT: Lücke von 18:00 bis 24:00",
+                                "Anton Tel (ID 2), O'Neil, WT: Lücke von 23:59 bis 24:00",
+                                "Übersee Tel (ID 3), City, WE: Lücke von 23:59 bis 24:00",
+                                "Übersee Tel (ID 3), City, WT: Lücke von 00:00 bis 18:00",
+                                "Übersee Tel (ID 3), City, WT: Lücke von 23:59 bis 24:00",
+                            }));
+        EXPECT_EQ(dialog.LbErgebnis->text().toStdString(), "8 Befunde:");
     });
     EXPECT_EQ(reported, Lines{});
 }

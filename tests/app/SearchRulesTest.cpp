@@ -95,6 +95,13 @@ protected:
             {at(8, 0), at(18, 0), "O", 0.02, "WT", 1},
             {at(0, 0), DayEnd, "Regio", 0.2, "WE", 9}, // no company has ID 9
             {at(0, 0), DayEnd, "Regio", 0.1234, "WE", 4},
+            // Equal prices, in a file order that is neither by ID nor by time.
+            {at(6, 0), DayEnd, "Gleich", 0.05, "WT", 3},
+            {at(8, 0), at(18, 0), "Gleich", 0.05, "WT", 1},
+            {at(0, 0), DayEnd, "Gleich", 0.03, "WT", 2},
+            {at(0, 0), at(20, 0), "Gleich", 0.05, "WT", 2},
+            {at(0, 0), DayEnd, "Gleich", 0.03, "WT", 4},
+            {at(8, 0), at(18, 0), "Gleich", 0.05, "WT", 4},
         });
         module = std::make_unique<TDMT>(nullptr);
     }
@@ -183,7 +190,7 @@ TEST_F(SearchTableTest, TheTariffReaderFindsWhatTheSearchFinds)
                a.Tag == b.Tag;
     };
     int compared = 0;
-    for (const char *zone : {"City", "O'Neil", "O", "Regio", "Fern"})
+    for (const char *zone : {"City", "O'Neil", "O", "Regio", "Fern", "Gleich"})
         for (const char *day : {"WT", "WE"})
             for (TDateTime time : {at(0, 0), at(7, 59), at(8, 0), at(17, 59), at(18, 0), at(23, 59)}) {
                 const auto expected = lines(zone, day, time);
@@ -198,7 +205,46 @@ TEST_F(SearchTableTest, TheTariffReaderFindsWhatTheSearchFinds)
     for (const searchrules::TResultLine &line : reader.Lines("City", "WT"))
         all.push_back(std::to_string(line.ID) + " " + std::to_string(line.Tarif.value));
     EXPECT_EQ(all, (std::vector<std::string>{"3 100", "1 900", "2 1200"})) << "whatever the time, cheapest first";
-    EXPECT_EQ(reader.AllLines(reader.Companies()).size(), 8u);
+    EXPECT_EQ(reader.AllLines(reader.Companies()).size(), 14u);
+}
+
+// Where prices are equal, the search's result and the reader's lines come in
+// one order: the lines' order in the file, written out here.
+TEST_F(SearchTableTest, EqualPricesComeInTheSameOrderFromTheSearchAndTheReader)
+{
+    searchrules::TTariffReader reader(nullptr, "Data\\Tarife.mti", "Data\\Telefon.mti");
+    auto shown = [](const std::vector<searchrules::TResultLine> &found) {
+        std::vector<std::string> text;
+        for (const searchrules::TResultLine &line : found)
+            text.push_back(std::to_string(line.ID) + " " + std::to_string(line.Tarif.value) + " " +
+                           searchrules::TimeText(line.ZeitAnfang));
+        return text;
+    };
+    using Lines = std::vector<std::string>;
+    const Lines atNine = {"2 300 00:00", "4 300 00:00", "3 500 06:00", "1 500 08:00", "2 500 00:00", "4 500 08:00"};
+    EXPECT_EQ(shown(lines("Gleich", "WT", at(9, 0))), atNine);
+    EXPECT_EQ(shown(reader.Lines("Gleich", "WT", at(9, 0))), atNine);
+    EXPECT_EQ(shown(reader.Lines("Gleich", "WT")), atNine) << "every line applies at 09:00";
+    const Lines atSeven = {"2 300 00:00", "4 300 00:00", "3 500 06:00", "2 500 00:00"};
+    EXPECT_EQ(shown(lines("Gleich", "WT", at(7, 0))), atSeven);
+    EXPECT_EQ(shown(reader.Lines("Gleich", "WT", at(7, 0))), atSeven);
+
+    // A line whose price is changed to an equal one keeps its place in the
+    // file, and so among the equal prices.
+    TDidoZazuz &tariffs = *module->MTbTarife;
+    tariffs.SetFiltered(false);
+    tariffs.Open();
+    while (!tariffs.Eof() && !(tariffs.FieldByName("Tarifzone").AsString() == "Gleich" &&
+                               tariffs.FieldByName("ID").AsInteger() == 3))
+        tariffs.Next();
+    ASSERT_FALSE(tariffs.Eof());
+    tariffs.Edit();
+    tariffs.FieldByName("Tarif").SetAsFloat(0.03);
+    tariffs.Post();
+    tariffs.Close();
+    const Lines changed = {"3 300 06:00", "2 300 00:00", "4 300 00:00", "1 500 08:00", "2 500 00:00", "4 500 08:00"};
+    EXPECT_EQ(shown(lines("Gleich", "WT", at(9, 0))), changed);
+    EXPECT_EQ(shown(reader.Lines("Gleich", "WT", at(9, 0))), changed);
 }
 
 } // namespace

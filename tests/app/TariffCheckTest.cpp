@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
 namespace {
 
 using apptest::at;
@@ -69,6 +74,113 @@ TEST(TariffCheck, ADayCoveredOnceByValidLinesHasNoFinding)
                      line(at(0, 0), DayEnd, "City", 0.04, "WE", 1)}),
               std::vector<std::string>{});
     EXPECT_EQ(texts({}), std::vector<std::string>{});
+}
+
+// Lines that start or end half a minute past the minute: a minute belongs to
+// a line when it is not before its start and before its end, so a window
+// ending at 08:00:30 still covers 08:00 and one starting there covers it not.
+TEST(TariffCheck, WindowsBetweenWholeMinutesAreJudgedByTheMinutesTheSearchGivesThem)
+{
+    const double half = 30.0 / 86400;
+    const struct {
+        const char *what;
+        std::vector<searchrules::TResultLine> lines;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {"meeting half a minute past",
+         {line(at(0, 0), at(8, 0) + half, "City", 0.05, "WT", 1), line(at(8, 0) + half, DayEnd, "City", 0.1, "WT", 1)},
+         {}},
+        {"one ends at 08:00, the next starts at 08:00:30",
+         {line(at(0, 0), at(8, 0), "City", 0.05, "WT", 1), line(at(8, 0) + half, DayEnd, "City", 0.1, "WT", 1)},
+         {"Alpha (ID 1), City, WT: Lücke von 08:00 bis 08:01"}},
+        {"one ends at 08:00:30, the next starts at 08:00",
+         {line(at(0, 0), at(8, 0) + half, "City", 0.05, "WT", 1), line(at(8, 0), DayEnd, "City", 0.1, "WT", 1)},
+         {"Alpha (ID 1), City, WT: 00:00–08:00 überschneidet sich mit 08:00–24:00"}},
+        {"an end at 23:59:30 leaves the last minute covered",
+         {line(at(0, 0), at(23, 59) + half, "City", 0.05, "WT", 1)},
+         {}},
+        {"a start at 00:00:30 leaves midnight open",
+         {line(half, DayEnd, "City", 0.05, "WT", 1)},
+         {"Alpha (ID 1), City, WT: Lücke von 00:00 bis 00:01"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(texts(c.lines), c.findings);
+    }
+}
+
+// "hh:mm" of a minute of the day, 1440 being "24:00".
+std::string minuteText(int minute)
+{
+    const std::string hours = std::to_string(minute / 60), minutes = std::to_string(minute % 60);
+    return (hours.size() < 2 ? "0" : "") + hours + ":" + (minutes.size() < 2 ? "0" : "") + minutes;
+}
+
+// Random lines of a few companies, zones and days (starts and ends between
+// whole minutes, at 24:00, before their start): the gaps and overlaps of
+// each group are those a plain look at every minute gives, with the
+// search's rule deciding which lines cover a minute.
+TEST(TariffCheck, RandomLinesAgreeWithEveryMinuteLookedAtAlone)
+{
+    std::mt19937 random(20260616);
+    const double second = 1.0 / 86400;
+    const std::map<int, std::string> companies = {{1, "Alpha"}, {2, "Beta"}};
+    for (int round = 0; round < 30; ++round) {
+        std::vector<searchrules::TResultLine> lines;
+        const int count = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            const double start = static_cast<double>(random() % 1440) / 1440 + (random() % 2 ? (random() % 60) * second : 0);
+            const double end = random() % 4 == 0 ? DayEnd
+                                                 : static_cast<double>(random() % 1441) / 1440 +
+                                                       (random() % 2 ? (random() % 60) * second : 0);
+            lines.push_back(line(start, end, random() % 2 ? "City" : "Fern", 0.05, random() % 2 ? "WT" : "WE",
+                                 1 + static_cast<int>(random() % 2)));
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        // What the checks say of gaps and overlaps, by group.
+        std::map<std::string, std::vector<std::string>> found;
+        for (const tariffcheck::TFinding &f : tariffcheck::Check(lines, companies)) {
+            const std::string text = testsupport::u(f.Text);
+            const std::string group = std::to_string(f.ID) + " " + f.Tarifzone + " " + f.Tag;
+            if (text.find(": Lücke von ") != std::string::npos)
+                found[group].push_back(text.substr(text.find("Lücke von ")));
+            else if (text.find(" überschneidet sich mit ") != std::string::npos)
+                found[group].push_back("Überschneidung um " + minuteText(f.Minute));
+        }
+        // Every minute looked at alone.
+        std::map<std::string, std::vector<std::string>> expected;
+        std::map<std::string, std::vector<const searchrules::TResultLine *>> groups;
+        for (const searchrules::TResultLine &l : lines)
+            if (l.ZeitAnfang < l.ZeitEnde)
+                groups[std::to_string(l.ID) + " " + l.Tarifzone + " " + l.Tag].push_back(&l);
+        for (const auto &[group, members] : groups) {
+            std::vector<std::vector<const searchrules::TResultLine *>> covering(1440);
+            for (int m = 0; m < 1440; ++m)
+                for (const searchrules::TResultLine *l : members)
+                    if (searchrules::Applies(l->ZeitAnfang, l->ZeitEnde, searchrules::TimeOfMinute(m)))
+                        covering[m].push_back(l);
+            std::vector<std::string> &says = expected[group];
+            std::set<std::pair<const void *, const void *>> pairs;
+            for (int m = 0; m < 1440; ++m) {
+                if (covering[m].empty() && (m == 0 || !covering[m - 1].empty())) {
+                    int end = m;
+                    while (end < 1440 && covering[end].empty())
+                        ++end;
+                    says.push_back("Lücke von " + minuteText(m) + " bis " + minuteText(end));
+                }
+                // A pair of lines is told once, at the first minute both cover.
+                for (size_t i = 0; i < covering[m].size(); ++i)
+                    for (size_t j = i + 1; j < covering[m].size(); ++j)
+                        if (pairs.insert(std::minmax<const void *>(covering[m][i], covering[m][j])).second)
+                            says.push_back("Überschneidung um " + minuteText(m));
+            }
+        }
+        std::erase_if(expected, [](const auto &g) { return g.second.empty(); });
+        for (auto *side : {&found, &expected})
+            for (auto &[group, says] : *side)
+                std::sort(says.begin(), says.end());
+        EXPECT_EQ(found, expected);
+    }
 }
 
 } // namespace

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <set>
+
 namespace {
 
 using apptest::at;
@@ -77,6 +82,125 @@ TEST(WholeCall, ACallLongerThanADayComesBackToTheSameWindows)
     ASSERT_EQ(alpha->Windows.size(), 3u);
     EXPECT_EQ(alpha->Windows[0].Minutes, 490);
     EXPECT_TRUE(wholecall::PriceCall({}, 0, 10).empty()) << "no lines, no companies";
+}
+
+// Windows that start and end half a minute past the minute: the search takes
+// a minute into a window when the minute is not before its start and before
+// its end, so 08:00 still belongs to the window that ends at 08:00:30, and
+// 08:00 is a gap for a window that starts at 08:00:30.
+TEST(WholeCall, WindowsBetweenWholeMinutesTakeTheMinutesTheSearchGivesThem)
+{
+    const double half = 30.0 / 86400;
+    const std::vector<searchrules::TResultLine> lines = {
+        resultLine(at(0, 0), at(8, 0) + half, 0.05, 1, "Alpha"),
+        resultLine(at(8, 0) + half, at(18, 0) + half, 0.10, 1, "Alpha"),
+        resultLine(at(18, 0) + half, DayEnd, 0.07, 1, "Alpha"),
+        resultLine(at(8, 0) + half, at(9, 0), 0.02, 2, "Beta"),
+    };
+    const struct {
+        int start, minutes;
+        int64_t alpha;     // Alpha's total in ten-thousandths
+        int alphaWindows;  // how many of its windows the call used
+        const char *beta;  // Beta's total, or its gap
+    } cases[] = {
+        // 07:59 and 08:00 at 0.05, 08:01 at 0.10; Beta has no line at 08:00.
+        {7 * 60 + 59, 3, 2000, 2, "Lücke um 07:59"},
+        {8 * 60, 1, 500, 1, "Lücke um 08:00"},
+        // 08:01 to 08:59 lie in Beta's window: 59 x 0.02.
+        {8 * 60 + 1, 59, 59 * 1000, 1, "11800"},
+        {8 * 60 + 1, 60, 59 * 1000 + 1000, 1, "Lücke um 09:00"},
+        // 18:00 still at 0.10, 18:01 at 0.07.
+        {18 * 60, 2, 1700, 2, "Lücke um 18:00"},
+        // 23:59 at 0.07, then past midnight 00:00 at 0.05.
+        {23 * 60 + 59, 2, 1200, 2, "Lücke um 23:59"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " for " + std::to_string(c.minutes));
+        const std::vector<wholecall::TOffer> offers = wholecall::PriceCall(lines, c.start, c.minutes);
+        ASSERT_EQ(offers.size(), 2u);
+        const wholecall::TOffer &alpha = offers[0].ID == 1 ? offers[0] : offers[1];
+        const wholecall::TOffer &beta = offers[0].ID == 2 ? offers[0] : offers[1];
+        ASSERT_TRUE(alpha.Complete);
+        EXPECT_EQ(alpha.Total.value, c.alpha);
+        EXPECT_EQ(static_cast<int>(alpha.Windows.size()), c.alphaWindows);
+        EXPECT_EQ(testsupport::u(beta.Complete ? std::to_string(beta.Total.value) : beta.GapText()), c.beta);
+    }
+}
+
+// Random lines (starts and ends between whole minutes, at 24:00, before
+// their start) and calls at random starts and lengths: each offer is what a
+// plain look at every minute of the call gives, taking at each minute the
+// company's cheapest line that the search's rule lets apply.
+TEST(WholeCall, RandomCallsAgreeWithEveryMinuteLookedAtAlone)
+{
+    std::mt19937 random(20260615);
+    const double second = 1.0 / 86400;
+    for (int round = 0; round < 30; ++round) {
+        std::vector<searchrules::TResultLine> lines;
+        const int count = 1 + static_cast<int>(random() % 25);
+        for (int i = 0; i < count; ++i) {
+            const double start = static_cast<double>(random() % 1440) / 1440 + (random() % 2 ? (random() % 60) * second : 0);
+            const double end = random() % 6 == 0 ? DayEnd
+                                                 : static_cast<double>(random() % 1441) / 1440 +
+                                                       (random() % 2 ? (random() % 60) * second : 0);
+            const int id = 1 + static_cast<int>(random() % 4);
+            lines.push_back(resultLine(start, end, 0.01 * (1 + random() % 5), id, "Firma " + std::to_string(id)));
+        }
+        const int startMinute = static_cast<int>(random() % 1440);
+        const int minutes = 1 + static_cast<int>(random() % wholecall::kLongestCall);
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<wholecall::TOffer> offers = wholecall::PriceCall(lines, startMinute, minutes);
+
+        std::set<int> companies;
+        for (const searchrules::TResultLine &l : lines)
+            companies.insert(l.ID);
+        ASSERT_EQ(offers.size(), companies.size());
+        for (const wholecall::TOffer &offer : offers) {
+            int64_t total = 0;
+            std::optional<int> gap;
+            std::vector<std::pair<const searchrules::TResultLine *, int>> used;
+            for (int i = 0; i < minutes && !gap; ++i) {
+                const int m = (startMinute + i) % 1440;
+                const searchrules::TResultLine *best = nullptr;
+                for (const searchrules::TResultLine &l : lines)
+                    if (l.ID == offer.ID && searchrules::Applies(l.ZeitAnfang, l.ZeitEnde, searchrules::TimeOfMinute(m)) &&
+                        (!best || l.Tarif < best->Tarif))
+                        best = &l;
+                if (!best) {
+                    gap = m;
+                    break;
+                }
+                total += best->Tarif.value;
+                auto same = std::find_if(used.begin(), used.end(), [&](const auto &u) {
+                    return u.first->ZeitAnfang == best->ZeitAnfang && u.first->ZeitEnde == best->ZeitEnde;
+                });
+                if (same == used.end())
+                    used.push_back({best, 1});
+                else
+                    ++same->second;
+            }
+            SCOPED_TRACE("company " + std::to_string(offer.ID));
+            ASSERT_EQ(offer.Complete, !gap);
+            if (gap) {
+                EXPECT_EQ(offer.GapMinute, *gap);
+                continue;
+            }
+            EXPECT_EQ(offer.Total.value, total);
+            ASSERT_EQ(offer.Windows.size(), used.size());
+            for (size_t i = 0; i < used.size(); ++i) {
+                EXPECT_EQ(offer.Windows[i].ZeitAnfang, used[i].first->ZeitAnfang);
+                EXPECT_EQ(offer.Windows[i].ZeitEnde, used[i].first->ZeitEnde);
+                EXPECT_EQ(offer.Windows[i].Minutes, used[i].second);
+            }
+        }
+        // Complete offers first, cheapest first.
+        for (size_t i = 1; i < offers.size(); ++i) {
+            EXPECT_FALSE(!offers[i - 1].Complete && offers[i].Complete);
+            if (offers[i - 1].Complete && offers[i].Complete) {
+                EXPECT_LE(offers[i - 1].Total.value, offers[i].Total.value);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -326,10 +326,11 @@ protected:
 
         const int ofBig = t.linesPerID.count(1) ? t.linesPerID.at(1) : 0;
         if (name == "delete") {
-            // The lines go one by one, then the company: those deleted
-            // stay deleted; the company is only gone with all of them.
+            // The lines go in one batch, then the company: a kill leaves
+            // all of them or none, and the company is only gone with all
+            // of them.  A count in between is a batch that stored half.
             if (t.companies.count(1)) {
-                EXPECT_LE(ofBig, kBigCompanyLines);
+                EXPECT_TRUE(ofBig == kBigCompanyLines || ofBig == 0) << ofBig << " lines of the company left";
             } else {
                 EXPECT_EQ(ofBig, 0);
             }
