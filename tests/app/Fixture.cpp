@@ -35,6 +35,13 @@ searchrules::TResultLine resultLine(double from, double to, double price, int id
     return line;
 }
 
+double randomMoment(std::mt19937 &random, int minutes)
+{
+    const double second = 1.0 / 86400;
+    return static_cast<double>(random() % static_cast<unsigned>(minutes)) / 1440 +
+           (random() % 2 ? (random() % 60) * second : 0);
+}
+
 void makeCompanyFile(const std::vector<Row> &rows)
 {
     makeFile("Data/Telefon.mti",

@@ -6,8 +6,8 @@
 #include "app/SearchRules.h"
 #include "tests/engine/Fixture.h"
 
+#include <random>
 #include <string>
-
 #include <vector>
 
 namespace apptest {
@@ -21,6 +21,10 @@ inline double at(int hours, int minutes) { return (hours * 60 + minutes) / 1440.
 // its company's name and dial prefix.
 searchrules::TResultLine resultLine(double from, double to, double price, int id, const std::string &firma,
                                     const std::string &prefix = "");
+
+// A time of day for the oracles' random lines: one of the first minutes
+// whole minutes (1441 reaches 24:00), and half the time some seconds into it.
+double randomMoment(std::mt19937 &random, int minutes = 1440);
 
 // Companies: ID, Firma, Strasse, PLZ, Stadt, Netzvorwahl (Text stays null).
 void makeCompanyFile(const std::vector<Row> &rows);

@@ -123,16 +123,13 @@ std::string minuteText(int minute)
 TEST(TariffCheck, RandomLinesAgreeWithEveryMinuteLookedAtAlone)
 {
     std::mt19937 random(20260616);
-    const double second = 1.0 / 86400;
     const std::map<int, std::string> companies = {{1, "Alpha"}, {2, "Beta"}};
     for (int round = 0; round < 30; ++round) {
         std::vector<searchrules::TResultLine> lines;
         const int count = 1 + static_cast<int>(random() % 12);
         for (int i = 0; i < count; ++i) {
-            const double start = static_cast<double>(random() % 1440) / 1440 + (random() % 2 ? (random() % 60) * second : 0);
-            const double end = random() % 4 == 0 ? DayEnd
-                                                 : static_cast<double>(random() % 1441) / 1440 +
-                                                       (random() % 2 ? (random() % 60) * second : 0);
+            const double start = apptest::randomMoment(random);
+            const double end = random() % 4 == 0 ? DayEnd : apptest::randomMoment(random, 1441);
             lines.push_back(line(start, end, random() % 2 ? "City" : "Fern", 0.05, random() % 2 ? "WT" : "WE",
                                  1 + static_cast<int>(random() % 2)));
         }

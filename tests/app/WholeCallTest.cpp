@@ -134,15 +134,12 @@ TEST(WholeCall, WindowsBetweenWholeMinutesTakeTheMinutesTheSearchGivesThem)
 TEST(WholeCall, RandomCallsAgreeWithEveryMinuteLookedAtAlone)
 {
     std::mt19937 random(20260615);
-    const double second = 1.0 / 86400;
     for (int round = 0; round < 30; ++round) {
         std::vector<searchrules::TResultLine> lines;
         const int count = 1 + static_cast<int>(random() % 25);
         for (int i = 0; i < count; ++i) {
-            const double start = static_cast<double>(random() % 1440) / 1440 + (random() % 2 ? (random() % 60) * second : 0);
-            const double end = random() % 6 == 0 ? DayEnd
-                                                 : static_cast<double>(random() % 1441) / 1440 +
-                                                       (random() % 2 ? (random() % 60) * second : 0);
+            const double start = apptest::randomMoment(random);
+            const double end = random() % 6 == 0 ? DayEnd : apptest::randomMoment(random, 1441);
             const int id = 1 + static_cast<int>(random() % 4);
             lines.push_back(resultLine(start, end, 0.01 * (1 + random() % 5), id, "Firma " + std::to_string(id)));
         }
