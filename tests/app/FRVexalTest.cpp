@@ -536,7 +536,7 @@ TEST_F(MainWindowTest, ANewZoneNameTypedIntoTheGridJoinsTheBoxAndThePickListOnce
     toTariffCell(2);
     type("REGIO 50");
     press(Qt::Key_Return);
-    EXPECT_TRUE(cp1252::equalFolded(DMT->MTbTarifeTarifzone->AsString(), "Regio 50"));
+    EXPECT_EQ(DMT->MTbTarifeTarifzone->AsString(), "Regio 50") << "as the list spells it";
     EXPECT_EQ(window->HCBTarifzonen->History().Items(), expected);
     EXPECT_EQ(window->DBGrTarife->Columns().FindByField("Tarifzone")->PickList(), expected);
     window->Speichern1->trigger();
