@@ -83,7 +83,10 @@ public:
     // and Speichern1 and Abbrechen1 are enabled.
     void TbGesellEditIns(TDataSet &dataSet);
     // Posting or cancelling a company switches that off again and stores a
-    // tariff line still being changed (after a cancel too).
+    // tariff line still being changed (after a cancel too); a new line
+    // nobody typed into is dropped.  A company is posted only once its line
+    // is stored: a line that cannot be stored keeps both in edit.  A cancel
+    // drops a line that cannot be stored.
     void TbGesellschaftAfterPostCancel(TDataSet &dataSet);
     // Deleting a company deletes its tariff lines first, without a question
     // for each.  A line that cannot be deleted ends the company's deletion.
@@ -100,9 +103,10 @@ public:
     // deleted; refused silently while the company is only browsed; otherwise
     // only after "Datesatz löschen ?" is answered with OK.
     void MTbTarifeBeforeDelete(TDataSet &dataSet);
-    // A zone or day typed into the tariff grid is stored as typed; a name the
-    // box does not hold yet (in any letter case) joins the box's history and
-    // the grid column's pick list, and the focus goes back to the grid.
+    // A zone or day typed into the tariff grid is stored without blanks at
+    // either end, a name the box holds in any letter case as the box spells
+    // it; a name the box does not hold yet joins the box's history and the
+    // grid column's pick list, and the focus goes back to the grid.
     void MTbTarifeTarifzoneSetText(TField &sender, const std::string &text);
     void MTbTarifeTagSetText(TField &sender, const std::string &text);
 
@@ -119,6 +123,7 @@ private:
     void wireRules();
     void TbGesellschaftBeforeCancel(TDataSet &dataSet);
     void TbGesellschaftAfterCancel(TDataSet &dataSet);
+    void storePendingLine();
     // Deletes every line MTbTarife shows, the deleting flag set throughout.
     void deleteTariffLines();
     void newName(TField &field, const std::string &text, TMainWindowParts::THistoryBox box);

@@ -17,6 +17,15 @@ bool editingOrInserting(const TDataSet &table) { return table.State() == dsEdit 
 // decimal digits); an empty ID names no company.
 std::string linesOf(const std::string &id) { return "ID = " + (id.empty() ? std::string("NULL") : id); }
 
+// The text without blanks (or other control characters) at either end.
+std::string trimmed(const std::string &text)
+{
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
 } // namespace
 
 void TDMT::wireRules()
@@ -24,6 +33,7 @@ void TDMT::wireRules()
     MTbGesellschaft->OnNewRecord = [this](TDataSet &d) { TbGesellschaftNewRecord(d); };
     MTbGesellschaft->AfterInsert = [this](TDataSet &d) { TbGesellEditIns(d); };
     MTbGesellschaft->AfterEdit = [this](TDataSet &d) { TbGesellEditIns(d); };
+    MTbGesellschaft->BeforePost = [this](TDataSet &) { storePendingLine(); };
     MTbGesellschaft->AfterPost = [this](TDataSet &d) { TbGesellschaftAfterPostCancel(d); };
     MTbGesellschaft->BeforeCancel = [this](TDataSet &d) { TbGesellschaftBeforeCancel(d); };
     MTbGesellschaft->AfterCancel = [this](TDataSet &d) { TbGesellschaftAfterCancel(d); };
@@ -65,8 +75,15 @@ void TDMT::TbGesellschaftAfterPostCancel(TDataSet &)
     DSTarife->SetAutoEdit(false);
     if (FMainWindow)
         FMainWindow->SetSaveCancelEnabled(false);
+    storePendingLine();
+}
+
+// A line being changed is stored; a new one nobody typed into is dropped, as
+// the tariff grid drops it when it loses the focus.
+void TDMT::storePendingLine()
+{
     if (editingOrInserting(*MTbTarife))
-        MTbTarife->Post();
+        MTbTarife->CheckBrowseMode();
 }
 
 void TDMT::TbGesellschaftBeforeCancel(TDataSet &dataSet)
@@ -83,6 +100,14 @@ void TDMT::TbGesellschaftBeforeCancel(TDataSet &dataSet)
 void TDMT::TbGesellschaftAfterCancel(TDataSet &dataSet)
 {
     const std::optional<int> givenUp = std::exchange(FGivenUpID, std::nullopt);
+    // The company's changes are given up: a line that cannot be stored (a
+    // time left half-typed) goes with them instead of stopping the cancel
+    // half-way.
+    try {
+        storePendingLine();
+    } catch (...) {
+        MTbTarife->Cancel();
+    }
     TbGesellschaftAfterPostCancel(dataSet);
     if (!givenUp || !MTbTarife->Active())
         return;
@@ -145,15 +170,22 @@ void TDMT::MTbTarifeTagSetText(TField &sender, const std::string &text)
     newName(sender, text, TMainWindowParts::THistoryBox::Tag);
 }
 
-// The text is stored as typed (the field keeps what fits); the box's list
-// takes it whole.
-void TDMT::newName(TField &field, const std::string &text, TMainWindowParts::THistoryBox box)
+// The search compares names exactly: a listed name typed in other letter
+// case or with blanks around it is stored as the list spells it, any other
+// text without the blanks (the field keeps what fits).  A new name joins the
+// box's list whole.
+void TDMT::newName(TField &field, const std::string &typed, TMainWindowParts::THistoryBox box)
 {
-    field.SetAsString(text);
-    if (!FMainWindow)
+    const std::string text = trimmed(typed);
+    if (!FMainWindow) {
+        field.SetAsString(text);
         return;
+    }
     const std::vector<std::string> items = FMainWindow->HistoryItems(box);
-    if (std::any_of(items.begin(), items.end(), [&](const std::string &item) { return cp1252::equalFolded(item, text); }))
+    const auto listed =
+        std::find_if(items.begin(), items.end(), [&](const std::string &item) { return cp1252::equalFolded(item, text); });
+    field.SetAsString(listed != items.end() ? *listed : text);
+    if (listed != items.end() || text.empty())
         return;
     FMainWindow->AddToHistory(box, text);
     FMainWindow->FocusTariffGrid();

@@ -289,7 +289,11 @@ void TFRVexal::buildMenu()
     Letzter1 = item(datei, "Letzter1", "Letzter", {}, onCompanies(&TDataSet::Last));
     datei->addSeparator()->setObjectName("N1");
     Einfgen1 = item(datei, "Einfgen1", "Einfügen", Qt::Key_F2, onCompanies(&TDataSet::Insert));
-    Lschen1 = item(datei, "Lschen1", "Löschen", Qt::Key_F3, onCompanies(&TDataSet::Delete));
+    // A line still being typed goes with its company, never stored.
+    Lschen1 = item(datei, "Lschen1", "Löschen", Qt::Key_F3, [] {
+        DMT->MTbTarife->Cancel();
+        DMT->MTbGesellschaft->Delete();
+    });
     Bearbeiten1 = item(datei, "Bearbeiten1", "Bearbeiten", Qt::Key_F4, onCompanies(&TDataSet::Edit));
     Speichern1 = item(datei, "Speichern1", "Speichern", Qt::CTRL | Qt::Key_S, onCompanies(&TDataSet::Post));
     Abbrechen1 = item(datei, "Abbrechen1", "Abbrechen", Qt::CTRL | Qt::Key_A, onCompanies(&TDataSet::Cancel));

@@ -188,6 +188,11 @@ void TDataSet::Delete() {
         Cancel();
         return;
     }
+    // An edit ends first, its changes dropped: its lock and blob streams go
+    // while the record is still there, and the controls leave the edit on it
+    // rather than on a record already deleted.
+    if (FState == dsEdit)
+        Cancel();
     if (FRecordCount == 0)
         DatabaseError(Messages().datasetEmpty);
     checkCanModify();

@@ -534,14 +534,23 @@ void TDBGrid::writeEditor()
 
 void TDBGrid::commitData(QWidget *editor)
 {
-    if (editor != FEditor)
+    // The focus-out of an editor whose text is being handed over (its
+    // field's rule moved the focus) hands over nothing more.
+    if (editor != FEditor || FCommitting)
         return;
+    FCommitting = true;
     FKeepEditor = !Guarded([this] { writeEditor(); });
+    FCommitting = false;
 }
 
 void TDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     if (editor == FEditor) {
+        // A field rule that moves the focus while the text is handed over
+        // makes the editor lose it: the close that follows the hand-over
+        // (Tab on to the next cell, Return) is the one that counts.
+        if (FCommitting)
+            return;
         // Its text did not go into the field: the user corrects it or
         // leaves with Esc.
         if (FKeepEditor) {

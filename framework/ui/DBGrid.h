@@ -209,6 +209,7 @@ private:
     int FEditorColumn = -1;
     std::string FEditorOriginal;
     bool FKeepEditor = false; // the editor's text did not go into its field
+    bool FCommitting = false; // the editor's text is going into its field
     bool FSyncing = false;    // the grid itself moves the current cell
     bool FLayingOut = false;  // the grid itself sets the header's sections
     bool FScrolling = false;  // the grid itself sets the scroll bar

@@ -7,7 +7,6 @@
 #include "framework/ui/QtText.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -49,9 +48,11 @@ QWidget *TDBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         auto *box = new QComboBox(parent);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        // A typed text stays as typed: the combo box would otherwise take a
-        // listed item of the same letters in another case on Return.
-        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+        // A typed text stays as typed: a completer would finish "Fern" as a
+        // listed "Fernzone", or take a listed item of the same letters in
+        // another case on Return.  The list stays offered by the box's
+        // drop-down.
+        box->setCompleter(nullptr);
         for (const std::string &item : column.PickList())
             box->addItem(toQString(item));
         if (const int size = textSize(field))

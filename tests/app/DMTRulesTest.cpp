@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -342,11 +343,12 @@ TEST_F(DataModuleRules, ANewZoneOrDayNameJoinsItsBoxAndPickListOnceInAnyLetterCa
     EXPECT_EQ(window.calls, (Lines{"add Regio 50", "focus grid", "pick list Tarifzone"}));
     EXPECT_EQ(window.pickLists["Tarifzone"], window.zones);
 
-    // Known in another letter case: stored as typed, nothing more.
+    // Known in another letter case: stored as the list spells it, nothing more.
     window.calls.clear();
     module->MTbTarifeTarifzone->SetText("REGIO 50");
+    EXPECT_EQ(module->MTbTarifeTarifzone->AsString(), "Regio 50");
     module->MTbTarifeTarifzone->SetText("fern");
-    EXPECT_EQ(module->MTbTarifeTarifzone->AsString(), "fern");
+    EXPECT_EQ(module->MTbTarifeTarifzone->AsString(), "Fern");
     EXPECT_EQ(window.calls, Lines{});
 
     // The field keeps its size, the list the whole name; the day box is
@@ -358,6 +360,89 @@ TEST_F(DataModuleRules, ANewZoneOrDayNameJoinsItsBoxAndPickListOnceInAnyLetterCa
     EXPECT_EQ(window.days, (Lines{"Feiertag", "WE", "WT"}));
     EXPECT_EQ(window.pickLists["Tag"], window.days);
     lines().Post();
+}
+
+TEST_F(DataModuleRules, ATypedZoneOrDayIsTrimmedAndAListedNameInAnyLetterCaseIsStoredAsListed)
+{
+    makeFiles();
+    open();
+    companies().Edit();
+    lines().First();
+    lines().Edit();
+    // The lists: zones City, Fern; days WE, WT.
+    const struct {
+        bool zone;
+        const char *typed, *stored;
+        const char *added; // what joins the box, "" nothing
+    } cases[] = {
+        {true, "city", "City", ""},
+        {true, "  FERN ", "Fern", ""},
+        {true, "Fern\t", "Fern", ""},
+        {true, "CiTy", "City", ""},
+        {true, "Fe", "Fe", "Fe"},
+        {true, "  Nah Zone  ", "Nah Zone", "Nah Zone"},
+        {true, "nah zone", "Nah Zone", ""}, // listed now
+        {true, "   ", "", ""},
+        {false, "we", "WE", ""},
+        {false, " Wt ", "WT", ""},
+        {false, " Feiertag", "Feiertag", "Feiertag"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        window.calls.clear();
+        TField &field = c.zone ? *module->MTbTarifeTarifzone : *module->MTbTarifeTag;
+        field.SetText(c.typed);
+        EXPECT_EQ(field.AsString(), c.stored);
+        const std::string added = c.added;
+        Lines calls;
+        if (!added.empty())
+            calls = {"add " + added, "focus grid", std::string("pick list ") + (c.zone ? "Tarifzone" : "Tag")};
+        EXPECT_EQ(window.calls, calls);
+    }
+    EXPECT_EQ(window.zones, (Lines{"Nah Zone", "Fe", "City", "Fern"}));
+    EXPECT_EQ(window.days, (Lines{"Feiertag", "WE", "WT"}));
+    lines().Cancel();
+}
+
+TEST_F(DataModuleRules, ANewLineNothingWasTypedIntoIsDroppedWhenTheCompanyIsSavedOrCancelled)
+{
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "cancel");
+        makeFiles();
+        open();
+        companies().Edit();
+        lines().Append();
+        ASSERT_EQ(lines().State(), dsInsert);
+        if (save)
+            companies().Post();
+        else
+            companies().Cancel();
+        EXPECT_EQ(lines().State(), dsBrowse);
+        EXPECT_EQ(lineIds(), (std::vector<int>{7, 7, 7, 1}));
+        module.reset();
+        std::filesystem::remove_all("Data");
+    }
+}
+
+TEST_F(DataModuleRules, DeletingACompanyBeingEditedDropsItsChangesAndItsLineBeingTyped)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(companyId(), 7);
+    companies().Edit();
+    companies().FieldByName("Firma").SetAsString("Alpha Tel neu");
+    companies().FieldByName("Text").SetAsString("Notiz");
+    lines().Append();
+    module->MTbTarifeTarif->SetAsFloat(0.5);
+    companies().Delete();
+    EXPECT_EQ(companies().State(), dsBrowse);
+    EXPECT_EQ(lines().State(), dsBrowse);
+    EXPECT_FALSE(window.saveCancel);
+    EXPECT_EQ(companyId(), 3);
+    EXPECT_EQ(companies().RecordCount(), 2);
+    EXPECT_EQ(lineIds(), std::vector<int>{1});
+    EXPECT_EQ(reported, Lines{});
+    EXPECT_EQ(boxes, Lines{});
 }
 
 TEST_F(DataModuleRules, AWindowEndOfTwentyFourHundredIsTheEndOfTheDay)

@@ -51,7 +51,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -593,7 +595,7 @@ TEST_F(MainWindowTest, ANewZoneNameTypedIntoTheGridJoinsTheBoxAndThePickListOnce
     toTariffCell(2);
     type("REGIO 50");
     press(Qt::Key_Return);
-    EXPECT_TRUE(cp1252::equalFolded(DMT->MTbTarifeTarifzone->AsString(), "Regio 50"));
+    EXPECT_EQ(DMT->MTbTarifeTarifzone->AsString(), "Regio 50") << "as the list spells it";
     EXPECT_EQ(window->HCBTarifzonen->History().Items(), expected);
     EXPECT_EQ(window->DBGrTarife->Columns().FindByField("Tarifzone")->PickList(), expected);
     window->Speichern1->trigger();
@@ -948,6 +950,230 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceAtTheClose)
             EXPECT_EQ(ini.ReadString("Tarifzone", "0", ""), "Neu");
             EXPECT_EQ(ini.ReadString("Tarifzone", "3", ""), "O'Neil");
         }
+    }
+}
+
+// The stored lines of one company, sorted.
+Lines storedLinesOf(int id)
+{
+    Lines lines;
+    for (const std::string &line : apptest::tariffLines())
+        if (line.rfind(std::to_string(id) + " ", 0) == 0)
+            lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(MainWindowTest, TabAfterAZoneOrDayNameMovesOnAsAfterAListedOne)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(company(), "Anton Tel");
+    window->Bearbeiten1->trigger();
+    const TDBGrid *grid = window->DBGrTarife;
+    // A listed name and a new one each way: Tab on from the zone, Shift+Tab
+    // back from the day, and the next text goes into the price.
+    for (const auto &[zone, day, price] : {std::tuple{"City", "WT", "0,07"}, {"Neuzone", "Feiertag", "0,09"}}) {
+        SCOPED_TRACE(zone);
+        toTariffCell(2);
+        press(Qt::Key_Insert);
+        type(zone);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(grid->currentIndex().column(), 3);
+        type("0,50");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(grid->currentIndex().column(), 4);
+        type(day);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(grid->currentIndex().column(), 3);
+        type(price);
+        press(Qt::Key_Return);
+    }
+    window->Speichern1->trigger();
+    EXPECT_EQ(storedLinesOf(2), (Lines{"2 --- City 0.07 WT", "2 --- Neuzone 0.09 Feiertag",
+                                       "2 00:00-23:59 O'Neil 0.02 WT", "2 08:00-18:00 City 0.08 WT"}));
+    EXPECT_EQ(window->HCBTarifzonen->History().Items(), (Lines{"Neuzone", "City", "Fern", "O'Neil"}));
+    EXPECT_EQ(window->HCBTag->History().Items(), (Lines{"Feiertag", "WE", "WT"}));
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, AZoneOrDayIsStoredAsTypedOrAsTheListSpellsItNeverCompleted)
+{
+    makeFiles();
+    open();
+    window->Bearbeiten1->trigger();
+    // Typed, and what is stored: no completion from the list; a listed name
+    // in another letter case or with blanks around it is the listed name.
+    const struct {
+        const char *zone, *day, *stored;
+    } cases[] = {
+        {"Ci", "W", "2 --- Ci 0.10 W"},
+        {"fern ", " wt", "2 --- Fern 0.10 WT"},
+        {" O'NEIL", "We", "2 --- O'Neil 0.10 WE"},
+        {"  Nah zone  ", "WTX", "2 --- Nah zone 0.10 WTX"},
+    };
+    Lines expected{"2 00:00-23:59 O'Neil 0.02 WT", "2 08:00-18:00 City 0.08 WT"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        toTariffCell(2);
+        press(Qt::Key_Insert);
+        type(c.zone);
+        press(Qt::Key_Tab);
+        type("0,10");
+        press(Qt::Key_Tab);
+        type(c.day);
+        press(Qt::Key_Return);
+        expected.push_back(c.stored);
+    }
+    window->Speichern1->trigger();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(storedLinesOf(2), expected);
+    EXPECT_EQ(window->HCBTarifzonen->History().Items(), (Lines{"Nah zone", "Ci", "City", "Fern", "O'Neil"}));
+    EXPECT_EQ(window->HCBTag->History().Items(), (Lines{"WTX", "W", "WE", "WT"}));
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, AnUntouchedNewLineIsNeverStoredWhicheverWayTheEditEnds)
+{
+    const std::vector<std::pair<const char *, std::function<void()>>> ways{
+        {"Ctrl+S", [] { press(Qt::Key_S, Qt::ControlModifier); }},
+        {"Speichern", [this] { window->Speichern1->trigger(); }},
+        {"Abbrechen", [this] { window->Abbrechen1->trigger(); }},
+        {"close", [this] { EXPECT_TRUE(window->close()); }},
+        {"next company", [this] { window->Nchster1->trigger(); }},
+        {"company changed, next", [this] {
+             window->DBEdFirma->setFocus();
+             type("x");
+             window->Nchster1->trigger();
+         }},
+    };
+    for (const auto &[way, end] : ways) {
+        SCOPED_TRACE(way);
+        std::filesystem::remove_all("Data");
+        makeFiles();
+        open();
+        ASSERT_EQ(company(), "Anton Tel");
+        window->Bearbeiten1->trigger();
+        toTariffCell(0);
+        press(Qt::Key_Insert);
+        ASSERT_EQ(DMT->MTbTarife->State(), dsInsert);
+        end();
+        close();
+        EXPECT_EQ(storedLinesOf(2), (Lines{"2 00:00-23:59 O'Neil 0.02 WT", "2 08:00-18:00 City 0.08 WT"}));
+        EXPECT_EQ(lineIds().size(), 7u);
+        EXPECT_EQ(reported, Lines{});
+    }
+}
+
+TEST_F(MainWindowTest, F3WhileEditingEndsTheEditDeletesAndLeavesTheWindowBrowsing)
+{
+    makeFiles();
+    open();
+    ASSERT_EQ(company(), "Anton Tel");
+    window->Bearbeiten1->trigger();
+    window->DBEdFirma->setFocus();
+    type("x");
+    window->DBMmText->setFocus();
+    type("Notiz");
+    // A line of the company still being typed.
+    toTariffCell(3);
+    press(Qt::Key_Insert);
+    type("0,5");
+    press(Qt::Key_F3);
+    EXPECT_EQ(reported, Lines{});
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+    EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+    EXPECT_FALSE(window->Speichern1->isEnabled());
+    EXPECT_FALSE(window->Abbrechen1->isEnabled());
+    EXPECT_EQ(company(), "Billig Fon");
+    EXPECT_EQ(window->DBMmText->toPlainText(), "");
+    // The grid of the next company takes no typing.
+    toTariffCell(3);
+    type("9");
+    press(Qt::Key_Return);
+    EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+    close();
+    enginetest::Table companies;
+    ASSERT_EQ(companies.open("Data/Telefon.mti", MT_MODE_READ), MT_OPEN_OK);
+    std::vector<int> ids;
+    for (const enginetest::Value &v : companies.column(0))
+        ids.push_back(static_cast<int>(v.i));
+    EXPECT_EQ(ids, (std::vector<int>{1, 3}));
+    EXPECT_EQ(lineIds(), (std::vector<int>{1, 1, 3, 3, 1}));
+    EXPECT_EQ(storedLinesOf(1), (Lines{"1 00:00-08:00 City 0.05 WT", "1 00:00-23:59 O 0.01 WT",
+                                       "1 08:00-18:00 City 0.10 WT"}));
+    EXPECT_EQ(reported, Lines{});
+}
+
+TEST_F(MainWindowTest, ALineThatCannotBeStoredKeepsTheSaveOpenAndGoesWithACancel)
+{
+    for (const char *typed : {"2500", "8"}) {
+        SCOPED_TRACE(typed);
+        std::filesystem::remove_all("Data");
+        makeFiles();
+        open();
+        window->Bearbeiten1->trigger();
+        toTariffCell(0);
+        press(Qt::Key_Insert);
+        type(typed);
+        // Saving: one message, and the company and the line stay in edit.
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(DMT->MTbGesellschaft->State(), dsEdit);
+        EXPECT_EQ(DMT->MTbTarife->State(), dsInsert);
+        EXPECT_TRUE(window->Speichern1->isEnabled());
+        EXPECT_TRUE(window->Abbrechen1->isEnabled());
+        EXPECT_EQ(lineIds().size(), 7u);
+        // Corrected, the next save stores both.
+        press(Qt::Key_Escape);
+        toTariffCell(0);
+        type("0800");
+        press(Qt::Key_Tab);
+        type("0900");
+        press(Qt::Key_Return);
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(reported.size(), 1u);
+        EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+        EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+        EXPECT_FALSE(window->Speichern1->isEnabled());
+        EXPECT_EQ(storedLinesOf(2), (Lines{"2 00:00-23:59 O'Neil 0.02 WT", "2 08:00-09:00 - - -",
+                                           "2 08:00-18:00 City 0.08 WT"}));
+
+        // Cancelling: the line goes, the cancel completes.
+        reported.clear();
+        window->Bearbeiten1->trigger();
+        toTariffCell(0);
+        press(Qt::Key_Insert);
+        type(typed);
+        window->Abbrechen1->trigger();
+        EXPECT_EQ(reported, Lines{});
+        EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+        EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+        EXPECT_FALSE(window->Abbrechen1->isEnabled());
+        EXPECT_EQ(lineIds().size(), 8u);
+
+        // A new company given up: its stored line goes too.
+        window->Einfgen1->trigger();
+        const int id = DMT->MTbGesellschaft->FieldByName("ID").AsInteger();
+        toTariffCell(3);
+        press(Qt::Key_Insert); // into the empty grid
+        toTariffCell(3);
+        type("0,20");
+        press(Qt::Key_Return);
+        press(Qt::Key_Down);
+        toTariffCell(0);
+        press(Qt::Key_Insert);
+        type(typed);
+        ASSERT_EQ(lines(id), 1);
+        window->Abbrechen1->trigger();
+        EXPECT_EQ(reported, Lines{});
+        EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+        EXPECT_EQ(DMT->MTbTarife->State(), dsBrowse);
+        EXPECT_EQ(lines(id), 0);
+        EXPECT_EQ(lineIds().size(), 8u);
+        close();
+        reported.clear();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace apptest {
@@ -66,6 +68,38 @@ std::vector<int> tariffLineIds()
     for (const enginetest::Value &v : t.column(5))
         ids.push_back(static_cast<int>(v.i));
     return ids;
+}
+
+std::vector<std::string> tariffLines()
+{
+    enginetest::Table t;
+    EXPECT_EQ(t.open("Data/tarife.mti", MT_MODE_READ), MT_OPEN_OK);
+    const auto time = [](const enginetest::Value &v) {
+        if (v.kind == enginetest::Value::Null)
+            return std::string("-");
+        const long minutes = std::lround(v.d * 1440);
+        char text[48];
+        std::snprintf(text, sizeof text, "%02ld:%02ld", minutes / 60, minutes % 60);
+        return std::string(text);
+    };
+    const auto text = [](const enginetest::Value &v) {
+        return v.kind == enginetest::Value::Null || v.s.empty() ? std::string("-") : v.s;
+    };
+    const auto price = [](const enginetest::Value &v) {
+        if (v.kind == enginetest::Value::Null)
+            return std::string("-");
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.2f", v.d);
+        return std::string(digits);
+    };
+    const std::vector<enginetest::Value> from = t.column(0), to = t.column(1), zone = t.column(2),
+                                         tariff = t.column(3), day = t.column(4), id = t.column(5);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < id.size(); ++i)
+        lines.push_back((id[i].kind == enginetest::Value::Null ? std::string("-") : std::to_string(id[i].i)) +
+                        " " + time(from[i]) + "-" + time(to[i]) + " " + text(zone[i]) + " " +
+                        price(tariff[i]) + " " + text(day[i]));
+    return lines;
 }
 
 } // namespace apptest

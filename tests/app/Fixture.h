@@ -34,5 +34,9 @@ void makeTariffFile(const std::vector<Row> &rows);
 // The company IDs of every line in Data/tarife.mti, in the file's order,
 // read past the program's tables.
 std::vector<int> tariffLineIds();
+// Every line in Data/tarife.mti, in the file's order, read past the program's
+// tables, as "ID Von-Bis Tarifzone Tarif Tag" ("08:00-18:00", the price with
+// its two decimals, an empty field as "-"): 2 08:00-18:00 City 0.12 WT.
+std::vector<std::string> tariffLines();
 
 } // namespace apptest

@@ -198,6 +198,28 @@ TEST_F(Editing, DeleteWhileInsertingCancelsTheInsert) {
     EXPECT_EQ(id(), 1);
 }
 
+TEST_F(Editing, DeleteWhileEditingDropsTheChangesBeforeTheRecordGoes) {
+    table.Next();
+    table.Edit();
+    table.FieldByName("Name").SetAsString("Bertram");
+    probe();
+    // The controls see the edit end on a record that is still there.
+    std::vector<std::string> seen;
+    table.AfterCancel = [&](TDataSet &) {
+        log.emplace_back("AfterCancel");
+        seen.push_back(name());
+    };
+    table.Delete();
+    EXPECT_EQ(log, (Log{"BeforeCancel", "step:CancelChange", "AfterCancel", "BeforeDelete", "BeforeScroll",
+                        "step:DeleteCurrentRecord", "AfterDelete", "AfterScroll"}));
+    EXPECT_EQ(seen, std::vector<std::string>{"B"});
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_FALSE(table.Modified());
+    EXPECT_EQ(storedIds(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(id(), 3);
+    EXPECT_EQ(name(), "C");
+}
+
 TEST_F(Editing, AnAbortFromBeforeDeleteChangesNothingAndShowsNothing) {
     std::vector<std::string> shown;
     Application.SetExceptionReporter([&](const std::string &m) { shown.push_back(m); });

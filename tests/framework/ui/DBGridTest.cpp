@@ -607,6 +607,70 @@ TEST_F(Grid, ARuleThatMovesTheFocusAndReplacesThePickListRunsOnce)
     EXPECT_TRUE(shown.empty());
 }
 
+TEST_F(Grid, TabOutOfACellWhoseRuleMovesTheFocusStillMovesOn)
+{
+    // The zone rule gives the focus back to the grid while the editor hands
+    // over its text: Tab and Shift+Tab go on to the neighbour cell all the same.
+    rows(3);
+    grid->Columns().Add().SetFieldName("Tag");
+    grid->Columns().Add().SetFieldName("Tarifzone");
+    grid->Columns().Add().SetFieldName("ID");
+    grid->Columns().Items(1).SetPickList({"Nah", "Fern"});
+    std::vector<std::string> texts;
+    open();
+    table.FieldByName("Tarifzone").OnSetText = [&](TField &field, const std::string &text) {
+        texts.push_back(text);
+        field.SetAsString(text);
+        grid->setFocus();
+    };
+    goToColumn(1);
+    type("Ort");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+    type("42");
+    enter();
+    goToColumn(1);
+    type("Weit");
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    type("WE");
+    enter();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Ort", "Weit"}));
+    table.Post();
+    EXPECT_EQ(u(table.Stored(0, "Tarifzone").ToString()), "Weit");
+    EXPECT_EQ(table.Stored(0, "ID").ToInteger(), 42);
+    EXPECT_EQ(u(table.Stored(0, "Tag").ToString()), "WE");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Grid, APickListCellTakesTheTextAsTypedWithoutCompletingIt)
+{
+    rows(3);
+    grid->Columns().Add().SetFieldName("Tarifzone");
+    grid->Columns().Items(0).SetPickList({"Fernzone", "Ausland EU", "Nah"});
+    std::vector<std::string> texts;
+    open();
+    table.FieldByName("Tarifzone").OnSetText = [&](TField &field, const std::string &text) {
+        texts.push_back(text);
+        field.SetAsString(text);
+    };
+    for (const char *typed : {"Fern", "Ausland", "N"}) {
+        SCOPED_TRACE(typed);
+        type(typed);
+        auto *box = qobject_cast<QComboBox *>(editor());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText().toStdString(), typed);
+        enter();
+        EXPECT_EQ(texts.back(), typed);
+        EXPECT_EQ(table.FieldByName("Tarifzone").AsString(), typed);
+    }
+    // Tab takes it as typed too.
+    type("Fern");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(texts.back(), "Fern");
+    EXPECT_TRUE(shown.empty());
+}
+
 // ---- Masked time cells ----------------------------------------------------------------------
 
 TEST_F(Grid, ATimeCellEditsThroughTheMask)
