@@ -362,12 +362,12 @@ void TDBGrid::linkEditingChanged()
 
 // ---- The current cell and the scroll bar -------------------------------------------------------
 
-void TDBGrid::syncCurrent()
+void TDBGrid::syncCurrent(int column)
 {
     if (!FLink->Active() || FModel->rowCount() == 0 || FModel->columnCount() == 0)
         return;
     const int row = std::clamp(FLink->ActiveRecord(), 0, FModel->rowCount() - 1);
-    const int column = std::clamp(currentIndex().column(), 0, FModel->columnCount() - 1);
+    column = std::clamp(column < 0 ? currentIndex().column() : column, 0, FModel->columnCount() - 1);
     const QModelIndex index = FModel->index(row, column);
     if (index == currentIndex())
         return;
@@ -559,6 +559,21 @@ void TDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hi
             return;
         }
         FEditor = nullptr;
+        // Tab past the row's last cell, or Shift+Tab before its first, goes
+        // on to the next (previous) record by the dataset's own move, as
+        // Down (Up) does.  The view's move would count rows that a record
+        // just stored has left (a new line moves to its place in the file),
+        // and would open the next cell on that very line.
+        const int last = FColumns.Count() - 1;
+        const bool onward = hint == QAbstractItemDelegate::EditNextItem && FEditorColumn == last;
+        const bool back = hint == QAbstractItemDelegate::EditPreviousItem && FEditorColumn == 0;
+        if (onward || back) {
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (dataSet())
+                Guarded([&] { onward ? down() : moveBy(-1); });
+            syncCurrent(onward ? 0 : last);
+            return;
+        }
     }
     QTableView::closeEditor(editor, hint);
 }

@@ -242,9 +242,10 @@ private:
     void applyOptions();
     void updateBufferCount();
 
-    // The dataset's active record as the view's current cell, and the
-    // scroll bar's position.
-    void syncCurrent();
+    // The dataset's active record as the view's current cell (in column,
+    // or the current cell's column when negative), and the scroll bar's
+    // position.
+    void syncCurrent(int column = -1);
     void updateScrollBar();
     int scrollBarPosition() const;
 

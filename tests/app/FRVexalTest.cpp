@@ -997,6 +997,49 @@ TEST_F(MainWindowTest, TabAfterAZoneOrDayNameMovesOnAsAfterAListedOne)
     EXPECT_EQ(reported, Lines{});
 }
 
+// Lines typed one after the other with Tab only: past the last cell the
+// line is stored and a new one begins, so the next line's first text is its
+// own and never lands on the line just typed.  Shift+Tab from a first cell
+// goes back to the last cell of the line before.
+TEST_F(MainWindowTest, TabPastALinesLastCellStoresItAndBeginsTheNext)
+{
+    makeFiles();
+    open();
+    window->Bearbeiten1->trigger();
+    const TDBGrid *grid = window->DBGrTarife;
+    toTariffCell(0);
+    press(Qt::Key_Insert);
+    for (const char *line : {"0600\t0800\tCity\t0,04\tWT", "1800\t2000\tFern\t0,09\tWE"}) {
+        SCOPED_TRACE(line);
+        for (const char *c = line; *c; ++c)
+            *c == '\t' ? press(Qt::Key_Tab) : type(std::string(1, *c));
+        press(Qt::Key_Tab);
+        EXPECT_EQ(DMT->MTbTarife->State(), dsInsert) << "a new line begins";
+        EXPECT_EQ(grid->currentIndex().column(), 0);
+    }
+    window->Speichern1->trigger();
+    EXPECT_EQ(storedLinesOf(2), (Lines{"2 00:00-23:59 O'Neil 0.02 WT", "2 06:00-08:00 City 0.04 WT",
+                                       "2 08:00-18:00 City 0.08 WT", "2 18:00-20:00 Fern 0.09 WE"}));
+
+    // Back: a start typed into the second line, Shift+Tab, and the price
+    // typed goes to the first line's last cell, its day.
+    window->Bearbeiten1->trigger();
+    window->DBGrTarife->setFocus();
+    window->DBGrTarife->setCurrentIndex(grid->model()->index(1, 0));
+    ASSERT_EQ(DMT->MTbTarifeTarifzone->AsString(), "O'Neil");
+    type("0100");
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->currentIndex().column(), 4);
+    EXPECT_EQ(DMT->MTbTarifeTarifzone->AsString(), "City");
+    type("WE");
+    press(Qt::Key_Return);
+    window->Speichern1->trigger();
+    EXPECT_EQ(storedLinesOf(2), (Lines{"2 01:00-23:59 O'Neil 0.02 WT", "2 06:00-08:00 City 0.04 WT",
+                                       "2 08:00-18:00 City 0.08 WE", "2 18:00-20:00 Fern 0.09 WE"}));
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
 TEST_F(MainWindowTest, AZoneOrDayIsStoredAsTypedOrAsTheListSpellsItNeverCompleted)
 {
     makeFiles();
