@@ -205,6 +205,18 @@ try:
     notes = text_of(memo)
     check(notes.endswith(" Notiz") and "\t" not in notes, "the notes as typed: %r" % notes)
 
+    # Two tariff lines typed with Tab only: a new zone name, then Tab on to
+    # the price; past the last cell the next line begins.  A name that
+    # begins a listed one ("Ausland" beside "Ausland EU") stays as typed.
+    tariffs = control(app, "Tarife", [pyatspi.ROLE_TABLE])
+    key("F4")
+    click(tariffs, 0.1)
+    key("Insert")
+    for cell in ["0800", "1800", "Neuzone", "0,12", "WT", "1800", "2000", "Ausland", "0,34", "WE"]:
+        typed(cell)
+        key("Tab")
+    key("ctrl+s")
+
     # Ende1 from the menu closes the window and ends the program.
     ende = control(app, "Ende", [pyatspi.ROLE_MENU_ITEM])
     if ende is not None:
@@ -221,7 +233,8 @@ finally:
         program.kill()
 
 # What was stored, read back with mti: the shown company's notes end in the
-# text typed, without a tab, and its name is as it was.
+# text typed, without a tab, its name is as it was, and its lines hold the
+# two typed with Tab.
 def exported(table):
     out = subprocess.run([os.path.join(run, "mti"), "export", os.path.join(run, "Data", table)],
                          capture_output=True, text=True, check=True).stdout
@@ -233,6 +246,13 @@ if shown_company is not None:
     stored = [c for c in companies if c["Firma"] == shown_company]
     check(len(stored) == 1 and stored[0]["Text"].endswith(" Notiz") and "\t" not in stored[0]["Text"],
           "the notes are stored as typed: %r" % stored)
+    # Its lines: the two typed with Tab, whole.
+    ids = [c["ID"] for c in stored]
+    lines = [(l["ZeitAnfang"], l["ZeitEnde"], l["Tarifzone"], l["Tarif"], l["Tag"])
+             for l in exported("tarife.mti") if l["ID"] in ids]
+    for line in [("08:00:00", "18:00:00", "Neuzone", "0.12", "WT"), ("18:00:00", "20:00:00", "Ausland", "0.34", "WE")]:
+        check(line in lines, "the line typed with Tab is stored: %r in %r" % (line, lines))
+    check(not any(l[2] in ("WT", "WE", "") for l in lines), "no line stored half: %r" % lines)
 
 # vexal.ini is written whole: both lists, every key numbered from 0, nothing
 # left beside it.
