@@ -7,6 +7,7 @@
 #include "framework/ui/QtText.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
@@ -97,6 +98,15 @@ std::string TDBGridDelegate::EditorText(const QWidget *editor)
 // field, a partly filled one is refused with a message.
 bool TDBGridDelegate::eventFilter(QObject *object, QEvent *event)
 {
+    // Focus that goes to another window (a message box, a menu) has not
+    // left the cell, as it has not left an edit: Qt would hand the text over
+    // and close the editor, and a text the field refuses would be refused a
+    // second time, under the first message.  The editor stays open with it.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+    }
     auto *masked = qobject_cast<TMaskEdit *>(object);
     if (masked && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -1149,6 +1149,40 @@ TEST_F(MainWindowTest, F3WhileEditingEndsTheEditDeletesAndLeavesTheWindowBrowsin
     EXPECT_EQ(reported, Lines{});
 }
 
+// A real message box takes the focus from the window while it is shown: the
+// cell's editor loses it.  The refused text is told once, and the cell stays
+// open on it for the correction.
+TEST_F(MainWindowTest, AMessageBoxOverAnOpenCellTellsTheRefusedTextOnceAndKeepsIt)
+{
+    makeFiles();
+    open();
+    QWidget box;
+    Application.SetExceptionReporter([&](const std::string &message) {
+        reported.push_back(u(message));
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QCoreApplication::processEvents();
+        box.hide();
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+    });
+    window->Bearbeiten1->trigger();
+    toTariffCell(0);
+    press(Qt::Key_Insert);
+    type("2500");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reported.size(), 1u);
+    ASSERT_NE(QApplication::focusWidget(), window->DBGrTarife) << "the cell's editor is still open";
+    // Corrected in the open cell: Home, then the hour.
+    press(Qt::Key_Home);
+    type("08");
+    press(Qt::Key_Return);
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(reported.size(), 1u);
+    EXPECT_EQ(DMT->MTbGesellschaft->State(), dsBrowse);
+    EXPECT_EQ(storedLinesOf(2), (Lines{"2 00:00-23:59 O'Neil 0.02 WT", "2 08:00-- - - -", "2 08:00-18:00 City 0.08 WT"}));
+}
+
 TEST_F(MainWindowTest, ALineThatCannotBeStoredKeepsTheSaveOpenAndGoesWithACancel)
 {
     for (const char *typed : {"2500", "8"}) {
