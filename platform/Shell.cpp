@@ -1,9 +1,18 @@
 #include "platform/Shell.h"
 
-#include <QObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+extern char **environ;
 
 namespace platform {
 namespace {
@@ -22,30 +31,53 @@ QString firstTextEditor()
     return {};
 }
 
-// Runs the opener and waits up to wait for its verdict.  One that has not
-// ended by then is running the program it found in its own process (the
-// generic opener does so); it is left to end on its own and counts as found.
+// Runs the opener on file in dir and waits up to wait for its verdict: exit
+// status 0 means it found a program.  One that has not ended by then runs
+// the program it found in its own process (the generic opener does so); it
+// counts as found and is left to end on its own, even after this program
+// ends.  So that nobody has to wait for it later, it runs as a shell's
+// background job whose exit status comes back through a pipe; the shell
+// itself ends at once.
 bool openerFound(const QString &opener, const QString &file, const QString &dir, std::chrono::milliseconds wait)
 {
-    auto *process = new QProcess;
-    process->setProgram(opener);
-    process->setArguments({file});
-    process->setWorkingDirectory(dir);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->start();
-    if (!process->waitForStarted()) {
-        delete process;
+    int status[2];
+    if (pipe(status) != 0)
         return false;
+    fcntl(status[0], F_SETFD, FD_CLOEXEC);
+    // The job writes the opener's status to descriptor 3; the opener and
+    // what it starts do not hold it.
+    static const char script[] = "cd -- \"$2\" || exit 1; (\"$0\" \"$1\" 3>&-; echo $? >&3) &";
+    const QByteArray program = opener.toLocal8Bit(), path = file.toLocal8Bit(), folder = dir.toLocal8Bit();
+    const char *argv[] = {"sh", "-c", script, program.constData(), path.constData(),
+                          folder.isEmpty() ? "." : folder.constData(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (status[1] != 3) {
+        posix_spawn_file_actions_adddup2(&actions, status[1], 3);
+        posix_spawn_file_actions_addclose(&actions, status[1]);
     }
-    process->closeWriteChannel();
-    if (process->waitForFinished(static_cast<int>(wait.count()))) {
-        const bool found = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-        delete process;
-        return found;
+    pid_t shell = 0;
+    const bool spawned =
+        posix_spawn(&shell, "/bin/sh", &actions, nullptr, const_cast<char *const *>(argv), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(status[1]);
+    if (spawned)
+        while (waitpid(shell, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    bool found = false;
+    pollfd ready{status[0], POLLIN, 0};
+    int polled = 0;
+    while (spawned && (polled = poll(&ready, 1, static_cast<int>(wait.count()))) < 0 && errno == EINTR) {
     }
-    // Deleting a QProcess ends its program: this one goes when it ends.
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return true;
+    if (polled == 0) {
+        found = true; // still running: it runs the program itself
+    } else if (polled > 0) {
+        char text[16] = {};
+        const ssize_t got = read(status[0], text, sizeof text - 1);
+        found = got > 0 && text[0] == '0'; // "$?" has no leading zeros
+    }
+    close(status[0]);
+    return found;
 }
 
 } // namespace
