@@ -25,13 +25,19 @@ std::string enginePath(const std::string &file)
 
 void Table::open(const std::string &file, int mode)
 {
-    int result = MtOpenTable(handle_, enginePath(file).c_str(), mode);
+    const int result = tryOpen(file, mode);
     if (result == MT_OPEN_IN_USE)
         throw Error("The table " + file + " cannot be opened for exclusive use", engineErrorText(handle_));
     if (result < 0)
         throw Error("The table " + file + " cannot be opened - it may be corrupted. Suggest rebuild",
                     engineErrorText(handle_));
+}
 
+int Table::tryOpen(const std::string &file, int mode)
+{
+    const int result = MtOpenTable(handle_, enginePath(file).c_str(), mode);
+    if (result < 0)
+        return result;
     int count = MtFieldCount(handle_);
     check(count);
     const int recordSize = MtRecordSize(handle_);
@@ -47,6 +53,7 @@ void Table::open(const std::string &file, int mode)
                         " outside the record");
         fields_.push_back(std::move(field));
     }
+    return MT_OPEN_OK;
 }
 
 std::string engineErrorText(MtHandle h)

@@ -25,6 +25,11 @@ public:
     // Opens file (a path as given on the command line) in an MT_MODE_; a
     // refusal throws Error with the table layer's text for it.
     void open(const std::string &file, int mode);
+    // The same, answering the engine's MT_OPEN_ code for a refusal instead
+    // (the engine's text stays on the handle), for a caller with words of
+    // its own for each.  A file that opens but describes itself wrongly
+    // still throws.
+    int tryOpen(const std::string &file, int mode);
 
     MtHandle handle() const { return handle_; }
     const std::vector<FieldInfo> &fields() const { return fields_; }

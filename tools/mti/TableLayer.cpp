@@ -13,19 +13,22 @@ std::string messageOf(const Exception &error)
     return cp1252::toUtf8(error.Message());
 }
 
+QuietTableNames::QuietTableNames()
+{
+    Application.SetMessageBoxHook([](const std::string &, const std::string &, int) { return IDOK; });
+}
+
+QuietTableNames::~QuietTableNames()
+{
+    Application.SetMessageBoxHook({});
+}
+
 void openTable(TDidoZazuz &table, const std::string &file, bool readOnly, const FilterOptions &filter)
 {
     try {
         table.SetReadOnly(readOnly);
-        // The table layer warns in a message box about a name that names no
-        // file or lacks the table extension.  mti reports a file it cannot
-        // open with the open's own message, and a table file under another
-        // name (such as a temporary one) serves as well, so the warning is
-        // not shown.
-        Application.SetMessageBoxHook([](const std::string &, const std::string &, int) { return IDOK; });
-        struct RestoreHook {
-            ~RestoreHook() { Application.SetMessageBoxHook({}); }
-        } restore;
+        // A file that cannot be opened fails with the open's own message.
+        const QuietTableNames quiet;
         table.SetTableName(enginePath(file));
         if (filter.text) {
             table.SetFilter(cp1252::fromUtf8(*filter.text));

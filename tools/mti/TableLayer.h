@@ -23,6 +23,18 @@ struct FilterOptions {
 // The message of an exception of the table layer or the framework, in UTF-8.
 std::string messageOf(const Exception &error);
 
+// While this object lives, a table name that names no file or lacks the
+// table extension draws no warning from the table layer: the tools report a
+// file they cannot open in words of their own, and a table file under
+// another name (such as a temporary one) serves as well.
+class QuietTableNames {
+public:
+    QuietTableNames();
+    ~QuietTableNames();
+    QuietTableNames(const QuietTableNames &) = delete;
+    QuietTableNames &operator=(const QuietTableNames &) = delete;
+};
+
 // Opens file on table, read-only or for writing, with filter set beforehand
 // so that the open's first fetch applies it.  A refusal throws Error with the
 // table layer's text and the engine's finer cause as its detail.
