@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const std::string kData = std::string(QUORVEL_SOURCE_DIR) + "/data/";
@@ -128,15 +130,65 @@ TEST_F(TarifCli, ACommandLineItDoesNotUnderstandEndsWithExitCode2)
     }
 }
 
-TEST_F(TarifCli, AFileThatCannotBeReadEndsWithExitCode1AndItsMessageLast)
+TEST_F(TarifCli, AFileItCannotUseGivesOneGermanLineNamingTheFileAndExitCode1)
 {
-    auto r = tarif({"search", dir.file("fehlt.mti"), companies, "--time", "08:00", "--zone", "City", "--day", "WT"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.lastErrorLine().find("fehlt.mti"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    r = tarif({"check", tariffs, dir.file("fehlt.mti")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.lastErrorLine().find("fehlt.mti"), std::string::npos) << r.err;
+    const std::string missing = dir.file("fehlt.mti"), text = dir.file("notiz.mti"), folder = dir.file("ordner");
+    testsupport::writeFile(text, "Tarife bitte bis Freitag eintragen.\n");
+    std::filesystem::create_directory(folder);
+    // The first 8 KiB of a table file: it starts like one, but its pages end early.
+    const std::string cut = dir.file("kurz.mti");
+    testsupport::writeFile(cut, testsupport::readFile(tariffs).substr(0, 8192));
+    // A tariff file whose ID holds text.
+    const std::string textId = dir.file("textid.mti");
+    testsupport::writeFile(dir.file("textid.schema"), "field ZeitAnfang D\nfield ZeitEnde D\nfield Tarifzone S 13\n"
+                                                      "field Tarif C\nfield Tag S 11\nfield ID S 11\n");
+    mtitest::runOk(dir, {"create", textId, dir.file("textid.schema")});
+
+    struct Case {
+        std::string tariffFile, companyFile, message;
+    };
+    const std::vector<Case> cases = {
+        {missing, companies, "die Tarifdatei '" + missing + "' gibt es nicht"},
+        {tariffs, missing, "die Gesellschaftsdatei '" + missing + "' gibt es nicht"},
+        {text, companies, "die Tarifdatei '" + text + "' ist keine Tabellendatei"},
+        {tariffs, text, "die Gesellschaftsdatei '" + text + "' ist keine Tabellendatei"},
+        {folder, companies, "die Tarifdatei '" + folder + "' ist ein Ordner"},
+        {cut, companies, "die Tarifdatei '" + cut + "' ist beschädigt"},
+        // The two files in the wrong order: the tariff file is read first.
+        {companies, tariffs,
+         "die Tarifdatei '" + companies +
+             "' hat nicht die Felder einer Tariftabelle: es fehlen ZeitAnfang, ZeitEnde, Tarifzone, Tarif und Tag"},
+        {tariffs, tariffs,
+         "die Gesellschaftsdatei '" + tariffs +
+             "' hat nicht die Felder einer Gesellschaftstabelle: es fehlen Firma und Netzvorwahl"},
+        {textId, companies,
+         "die Tarifdatei '" + textId + "' hat nicht die Felder einer Tariftabelle: ID ist keine ganze Zahl"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"search", "--time", "08:00", "--zone", "City", "--day", "WT"},
+        {"search", "--time", "08:00", "--zone", "City", "--day", "WT", "--minutes", "3"},
+        {"check"},
+    };
+    for (const Case &c : cases) {
+        for (const std::vector<std::string> &command : commands) {
+            std::vector<std::string> args = {command[0], c.tariffFile, c.companyFile};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            const auto r = tarif(args);
+            EXPECT_EQ(r.exitCode, 1) << c.message;
+            EXPECT_EQ(r.err, c.message + "\n");
+            EXPECT_EQ(r.out, "") << c.message;
+        }
+    }
+}
+
+TEST_F(TarifCli, ATableFileUnderAnotherNameServesWithoutAWord)
+{
+    const std::string copy = dir.file("tarife.bak");
+    testsupport::writeFile(copy, testsupport::readFile(tariffs));
+    auto r = tarif({"check", copy, companies});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "O'Neil Tel (ID 3), City, WT: Lücke von 00:00 bis 08:00\n"
+                     "O'Neil Tel (ID 3), City, WT: Lücke von 18:00 bis 24:00\n");
 }
 
 TEST_F(TarifCli, CheckWritesOneLinePerFindingAndExits1)

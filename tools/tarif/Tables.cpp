@@ -1,9 +1,29 @@
 #include "tools/tarif/Tables.h"
 
+#include "text/Cp1252.h"
 #include "tools/mti/Error.h"
+#include "tools/mti/Table.h"
 #include "tools/mti/TableLayer.h"
 
+#include <filesystem>
+
 namespace tarif {
+
+const TFileKind kTariffFile = {"Tarifdatei",
+                               "Tariftabelle",
+                               {{"ZeitAnfang", TValueKind::Time},
+                                {"ZeitEnde", TValueKind::Time},
+                                {"Tarifzone", TValueKind::Text},
+                                {"Tarif", TValueKind::Amount},
+                                {"Tag", TValueKind::Text},
+                                {"ID", TValueKind::WholeNumber}}};
+
+const TFileKind kCompanyFile = {"Gesellschaftsdatei",
+                                "Gesellschaftstabelle",
+                                {{"ID", TValueKind::WholeNumber},
+                                 {"Firma", TValueKind::Text},
+                                 {"Netzvorwahl", TValueKind::Text}}};
+
 namespace {
 
 // Runs step, turning the table layer's exceptions into mti::Error; the record
@@ -21,27 +41,119 @@ auto guarded(Step step)
     }
 }
 
+// The engine's type letters the reader takes for each kind, and what a
+// message says of a field that holds something else.
+bool holds(char type, TValueKind kind)
+{
+    switch (kind) {
+    case TValueKind::WholeNumber:
+        return type == 'I' || type == 'A';
+    case TValueKind::Text:
+        return type == 'S';
+    case TValueKind::Amount:
+        return type == 'C';
+    case TValueKind::Time:
+        return type == 'D';
+    }
+    return false;
+}
+
+const char *isNot(TValueKind kind)
+{
+    switch (kind) {
+    case TValueKind::WholeNumber:
+        return " ist keine ganze Zahl";
+    case TValueKind::Text:
+        return " ist kein Text";
+    case TValueKind::Amount:
+        return " ist kein Betrag";
+    case TValueKind::Time:
+        return " ist keine Uhrzeit";
+    }
+    return "";
+}
+
+// "A", "A und B", "A, B und C".
+std::string listed(const std::vector<std::string> &names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " und " : ", ") + names[i];
+    return text;
+}
+
+// What is wrong with the fields of an open table, empty when nothing is.
+std::string fieldFaults(const std::vector<mti::FieldInfo> &fields, const TFileKind &kind)
+{
+    std::vector<std::string> missing, wrongKind;
+    for (const TExpectedField &expected : kind.Fields) {
+        const mti::FieldInfo *found = nullptr;
+        for (const mti::FieldInfo &field : fields)
+            if (!found && cp1252::equalFolded(field.name, expected.Name))
+                found = &field;
+        if (!found)
+            missing.push_back(expected.Name);
+        else if (!holds(found->type, expected.Kind))
+            wrongKind.push_back(expected.Name + std::string(isNot(expected.Kind)));
+    }
+    std::string faults;
+    if (!missing.empty())
+        faults = (missing.size() == 1 ? "es fehlt " : "es fehlen ") + listed(missing);
+    for (const std::string &fault : wrongKind)
+        faults += (faults.empty() ? "" : "; ") + fault;
+    return faults;
+}
+
 } // namespace
 
-TTables::TTables(const std::string &tariffFile, const std::string &companyFile)
-    : FReader(nullptr, tariffFile, companyFile)
+void CheckTableFile(const std::string &file, const TFileKind &kind)
 {
-    // Opened here through the table layer, so that a file that cannot be read
-    // fails with the open's own message; each search reopens the tariff file
-    // with its filter.
-    mti::openTable(FReader.CompanyTable(), companyFile, true, {});
-    mti::openTable(FReader.TariffTable(), tariffFile, true, {});
+    const std::string named = std::string("die ") + kind.FileWord + " '" + file + "'";
+    std::error_code code;
+    if (std::filesystem::is_directory(file, code))
+        throw mti::Error(named + " ist ein Ordner");
+    mti::Table table;
+    int result = MT_OPEN_DAMAGED;
+    try {
+        result = table.tryOpen(file, MT_MODE_READ);
+    } catch (const mti::Error &) {
+        // It opened, but the engine cannot describe its fields.
+    }
+    switch (result) {
+    case MT_OPEN_OK:
+        break;
+    case MT_OPEN_MISSING:
+        throw mti::Error(named + " gibt es nicht");
+    case MT_OPEN_NOT_TABLE:
+        throw mti::Error(named + " ist keine Tabellendatei");
+    case MT_OPEN_DAMAGED:
+        throw mti::Error(named + " ist besch\xC3\xA4" "digt");
+    default:
+        throw mti::Error(named + " kann nicht gelesen werden");
+    }
+    const std::string faults = fieldFaults(table.fields(), kind);
+    if (!faults.empty())
+        throw mti::Error(named + " hat nicht die Felder einer " + kind.TableWord + ": " + faults);
+}
+
+TTables::TTables(const std::string &tariffFile, const std::string &companyFile)
+{
+    CheckTableFile(tariffFile, kTariffFile);
+    CheckTableFile(companyFile, kCompanyFile);
+    const mti::QuietTableNames quiet;
+    FReader = std::make_unique<searchrules::TTariffReader>(nullptr, mti::enginePath(tariffFile),
+                                                           mti::enginePath(companyFile));
 }
 
 std::vector<searchrules::TResultLine> TTables::Search(const std::string &zone, const std::string &day,
                                                       std::optional<TDateTime> time)
 {
-    return guarded([&] { return FReader.Lines(zone, day, time); });
+    return guarded([&] { return FReader->Lines(zone, day, time); });
 }
 
 std::vector<tariffcheck::TFinding> TTables::Check()
 {
-    return guarded([&] { return tariffcheck::Check(FReader); });
+    return guarded([&] { return tariffcheck::Check(*FReader); });
 }
 
 } // namespace tarif

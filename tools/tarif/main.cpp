@@ -88,18 +88,20 @@ void searchCommand(const std::vector<std::string> &args)
 
     tarif::TTables tables(args[1], args[2]);
     const std::string zoneText = cp1252::fromUtf8(*zone), dayText = cp1252::fromUtf8(*day);
+    // The lines are read before the header is written, so that a failure
+    // leaves standard output empty.
     if (length == 0) {
+        const auto lines = tables.Search(zoneText, dayText, searchrules::TimeOfMinute(start));
         std::cout << csv::line({"Tarif", "Netzvorwahl", "Firma", "ZeitAnfang", "ZeitEnde", "Tarifzone", "Tag"});
-        for (const searchrules::TResultLine &line :
-             tables.Search(zoneText, dayText, searchrules::TimeOfMinute(start)))
+        for (const searchrules::TResultLine &line : lines)
             std::cout << csv::line({amount(line.Tarif), utf8(line.Netzvorwahl), utf8(line.Firma),
                                        searchrules::TimeText(line.ZeitAnfang), searchrules::TimeText(line.ZeitEnde),
                                        utf8(line.Tarifzone), utf8(line.Tag)});
         return;
     }
+    const auto offers = wholecall::PriceCall(tables.Search(zoneText, dayText, std::nullopt), start, length);
     std::cout << csv::line({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
-    for (const wholecall::TOffer &offer :
-         wholecall::PriceCall(tables.Search(zoneText, dayText, std::nullopt), start, length))
+    for (const wholecall::TOffer &offer : offers)
         std::cout << csv::line({utf8(offer.Firma), utf8(offer.Netzvorwahl),
                                    offer.Complete ? std::optional<std::string>(amount(offer.Total)) : std::nullopt,
                                    utf8(offer.Complete ? offer.WindowsText() : offer.GapText())});
