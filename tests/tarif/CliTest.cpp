@@ -148,21 +148,21 @@ TEST_F(TarifCli, AFileItCannotUseGivesOneGermanLineNamingTheFileAndExitCode1)
         std::string tariffFile, companyFile, message;
     };
     const std::vector<Case> cases = {
-        {missing, companies, "die Tarifdatei '" + missing + "' gibt es nicht"},
-        {tariffs, missing, "die Gesellschaftsdatei '" + missing + "' gibt es nicht"},
-        {text, companies, "die Tarifdatei '" + text + "' ist keine Tabellendatei"},
-        {tariffs, text, "die Gesellschaftsdatei '" + text + "' ist keine Tabellendatei"},
-        {folder, companies, "die Tarifdatei '" + folder + "' ist ein Ordner"},
-        {cut, companies, "die Tarifdatei '" + cut + "' ist beschädigt"},
+        {missing, companies, "tarif: die Tarifdatei '" + missing + "' gibt es nicht"},
+        {tariffs, missing, "tarif: die Gesellschaftsdatei '" + missing + "' gibt es nicht"},
+        {text, companies, "tarif: die Tarifdatei '" + text + "' ist keine Tabellendatei"},
+        {tariffs, text, "tarif: die Gesellschaftsdatei '" + text + "' ist keine Tabellendatei"},
+        {folder, companies, "tarif: die Tarifdatei '" + folder + "' ist ein Ordner"},
+        {cut, companies, "tarif: die Tarifdatei '" + cut + "' ist beschädigt"},
         // The two files in the wrong order: the tariff file is read first.
         {companies, tariffs,
-         "die Tarifdatei '" + companies +
+         "tarif: die Tarifdatei '" + companies +
              "' hat nicht die Felder einer Tariftabelle: es fehlen ZeitAnfang, ZeitEnde, Tarifzone, Tarif und Tag"},
         {tariffs, tariffs,
-         "die Gesellschaftsdatei '" + tariffs +
+         "tarif: die Gesellschaftsdatei '" + tariffs +
              "' hat nicht die Felder einer Gesellschaftstabelle: es fehlen Firma und Netzvorwahl"},
         {textId, companies,
-         "die Tarifdatei '" + textId + "' hat nicht die Felder einer Tariftabelle: ID ist keine ganze Zahl"},
+         "tarif: die Tarifdatei '" + textId + "' hat nicht die Felder einer Tariftabelle: ID ist keine ganze Zahl"},
     };
     const std::vector<std::vector<std::string>> commands = {
         {"search", "--time", "08:00", "--zone", "City", "--day", "WT"},

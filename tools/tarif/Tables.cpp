@@ -108,7 +108,7 @@ std::string fieldFaults(const std::vector<mti::FieldInfo> &fields, const TFileKi
 
 void CheckTableFile(const std::string &file, const TFileKind &kind)
 {
-    const std::string named = std::string("die ") + kind.FileWord + " '" + file + "'";
+    const std::string named = std::string("tarif: die ") + kind.FileWord + " '" + file + "'";
     std::error_code code;
     if (std::filesystem::is_directory(file, code))
         throw mti::Error(named + " ist ein Ordner");
