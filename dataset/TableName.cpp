@@ -20,3 +20,9 @@ bool IsValidTableName(const std::string &name)
     std::error_code error;
     return std::filesystem::is_regular_file(mt::resolvePath(name), error);
 }
+
+bool TableNameExists(const std::string &name)
+{
+    std::error_code error;
+    return std::filesystem::exists(mt::resolvePath(name), error);
+}

@@ -9,3 +9,7 @@
 // capitals, is ".MTI" or "._MT".  A relative name is taken from the current
 // directory.
 bool IsValidTableName(const std::string &name);
+
+// True when something of that name (Windows-1252) is there, whatever it is:
+// a table file, another file or a folder.  Found as the engine finds names.
+bool TableNameExists(const std::string &name);

@@ -53,6 +53,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -625,6 +626,30 @@ TEST_F(MainWindowTest, ANewZoneNameInAFullListTakesThePlaceOfTheTwentiethEntry)
         DMT->MTbGesellschaft->Cancel();
         close();
     }
+}
+
+// vexal.ini holds more than the two lists: the own area code, and whatever a
+// person wrote into it.  Writing the lists at the close leaves all of it, and
+// a second close with nothing new leaves the file as the first wrote it.
+TEST_F(MainWindowTest, WritingTheListsKeepsTheFilesOtherSectionsAndComments)
+{
+    makeFiles("; Listen der Suche\n[Tarifzone]\n0=City\n1=Fern\n[Tag]\n0=WE\n1=WT\n"
+              "; eigene Vorwahl\n[Anschluss]\nOrtsnetz=06251\n[Eigenes]\nNotiz=bleibt\n");
+    open();
+    window->AddToHistory(TFRVexal::THistoryBox::Tarifzonen, "Neu");
+    close();
+    const std::string written = testsupport::readFile(dir.file("vexal.ini"));
+    Lines lines;
+    std::istringstream text(written);
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    EXPECT_EQ(lines, (Lines{"; Listen der Suche", "[Tarifzone]", "0=Neu", "1=City", "2=Fern", "[Tag]", "0=WE",
+                            "1=WT", "; eigene Vorwahl", "[Anschluss]", "Ortsnetz=06251", "[Eigenes]",
+                            "Notiz=bleibt"}));
+    open();
+    close();
+    EXPECT_EQ(testsupport::readFile(dir.file("vexal.ini")), written);
 }
 
 // ---- Keys: the shortcuts, Tab and the first focus -------------------------------------------

@@ -60,6 +60,20 @@ void makeTariffFile(const std::vector<Row> &rows)
              {{"TarifIx", {3}, false}, {"IdIx", {5}, false}}, rows);
 }
 
+void makeBillingFile(const std::vector<Row> &rows)
+{
+    makeFile("Data/takte.mti",
+             {{"ID", 'I', 0}, {"Tarifzone", 'S', 13}, {"ErsterTakt", 'I', 0}, {"Folgetakt", 'I', 0},
+              {"Einwahl", 'C', 0}, {"Mindestpreis", 'C', 0}},
+             {{"IdIx", {0, 1}, false}}, rows);
+}
+
+void makePrefixFile(const std::vector<Row> &rows)
+{
+    makeFile("Data/vorwahlen.mti", {{"Vorwahl", 'S', 17}, {"Tarifzone", 'S', 13}}, {{"VorwahlIx", {0}, false}},
+             rows);
+}
+
 std::vector<int> tariffLineIds()
 {
     enginetest::Table t;

@@ -1,6 +1,6 @@
-// Table files as the program finds them in its folder: Data/Telefon.mti and
-// Data/tarife.mti with the shipped fields and indexes, filled with the rows a
-// test gives.  Paths are relative to the current folder.
+// Table files as the program finds them in its folder: Data/Telefon.mti,
+// Data/tarife.mti, Data/takte.mti and Data/vorwahlen.mti with the shipped
+// fields and indexes, filled with the rows a test gives.  Paths are relative to the current folder.
 #pragma once
 
 #include "app/SearchRules.h"
@@ -30,6 +30,11 @@ double randomMoment(std::mt19937 &random, int minutes = 1440);
 void makeCompanyFile(const std::vector<Row> &rows);
 // Tariff lines: ZeitAnfang, ZeitEnde, Tarifzone, Tarif, Tag, ID.
 void makeTariffFile(const std::vector<Row> &rows);
+// Billing rules (Data/takte.mti): ID, Tarifzone, ErsterTakt, Folgetakt,
+// Einwahl, Mindestpreis.
+void makeBillingFile(const std::vector<Row> &rows);
+// Dialling prefixes (Data/vorwahlen.mti): Vorwahl, Tarifzone.
+void makePrefixFile(const std::vector<Row> &rows);
 
 // The company IDs of every line in Data/tarife.mti, in the file's order,
 // read past the program's tables.

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 run="$work/run"
 mkdir -p "$run/Data"
 cp "$bin/quorvel" "$bin/mti" "$src/data/vexal.ini" "$src/data/Liesdas.txt" "$run/"
-for table in Telefon tarife; do
+for table in Telefon tarife takte vorwahlen; do
   "$bin/mti" create "$run/Data/$table.mti" "$src/data/$table.schema"
   "$bin/mti" import "$run/Data/$table.mti" "$src/data/$table.csv" >/dev/null
 done

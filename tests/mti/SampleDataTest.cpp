@@ -1,4 +1,4 @@
-// The shipped sample data: both tables built from data/ the way the run
+// The shipped sample data: the tables built from data/ the way the run
 // script builds them, then checked for what the program relies on.
 #include "text/Cp1252.h"
 #include "tests/mti/RunMti.h"
@@ -80,6 +80,8 @@ protected:
         std::filesystem::create_directory(dir->path() / "Data");
         companyFile = build("Telefon");
         tariffFile = build("tarife");
+        billingFile = build("takte");
+        prefixFile = build("vorwahlen");
         companies = parseCsv(runOk(*dir, {"export", companyFile}));
         tariffs = parseCsv(runOk(*dir, {"export", tariffFile}));
         ini = parseIni(testsupport::readFile(kData + "vexal.ini"));
@@ -107,7 +109,7 @@ protected:
     }
 
     static inline std::unique_ptr<testsupport::TempDir> dir;
-    static inline std::string companyFile, tariffFile;
+    static inline std::string companyFile, tariffFile, billingFile, prefixFile;
     static inline Rows companies, tariffs;
     static inline std::map<std::string, std::map<std::string, std::string>> ini;
 };
@@ -140,6 +142,45 @@ TEST_F(SampleData, TablesHaveTheProgramsStructure)
               "index IdIx ID\n");
     EXPECT_EQ(runOk(*dir, {"check", companyFile}), "ok\n");
     EXPECT_EQ(runOk(*dir, {"check", tariffFile}), "ok\n");
+}
+
+// The two optional tables: billing rules read by company, prefixes by
+// prefix; increments of at least a second, and new rows start as 60/60
+// without fee or least price.
+TEST_F(SampleData, BillingAndPrefixTablesHaveTheirStructure)
+{
+    EXPECT_EQ(withoutRecordCount(runOk(*dir, {"info", billingFile})),
+              "field ID I 4\n"
+              "field Tarifzone S 13\n"
+              "field ErsterTakt I 4\n"
+              "field Folgetakt I 4\n"
+              "field Einwahl C 8\n"
+              "field Mindestpreis C 8\n"
+              "attribute ID required TRUE\n"
+              "attribute ErsterTakt required TRUE\n"
+              "attribute ErsterTakt default 60\n"
+              "attribute ErsterTakt min 1\n"
+              "attribute Folgetakt required TRUE\n"
+              "attribute Folgetakt default 60\n"
+              "attribute Folgetakt min 1\n"
+              "attribute Einwahl default 0\n"
+              "attribute Einwahl min 0\n"
+              "attribute Mindestpreis default 0\n"
+              "attribute Mindestpreis min 0\n"
+              "index IdIx ID;Tarifzone\n");
+    EXPECT_EQ(withoutRecordCount(runOk(*dir, {"info", prefixFile})),
+              "field Vorwahl S 17\n"
+              "field Tarifzone S 13\n"
+              "attribute Vorwahl required TRUE\n"
+              "attribute Tarifzone required TRUE\n"
+              "index VorwahlIx Vorwahl\n");
+    EXPECT_EQ(runOk(*dir, {"check", billingFile}), "ok\n");
+    EXPECT_EQ(runOk(*dir, {"check", prefixFile}), "ok\n");
+    // What was imported comes back out as it stands in data/ (export ends
+    // its lines with CR LF).
+    const auto lines = [](std::string text) { return std::regex_replace(text, std::regex("\r\n"), "\n"); };
+    EXPECT_EQ(lines(runOk(*dir, {"export", billingFile})), testsupport::readFile(kData + "takte.csv"));
+    EXPECT_EQ(lines(runOk(*dir, {"export", prefixFile})), testsupport::readFile(kData + "vorwahlen.csv"));
 }
 
 TEST_F(SampleData, Companies)
@@ -266,7 +307,7 @@ TEST(SampleTexts, NameNoRealCarrierOrBrand)
             }
         }
     }
-    EXPECT_GE(files, 6u) << "the schemas, tables, vexal.ini and Liesdas.txt";
+    EXPECT_GE(files, 10u) << "the schemas, tables, vexal.ini and Liesdas.txt";
 }
 
 } // namespace

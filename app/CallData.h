@@ -1,0 +1,51 @@
+// The files a call's real price is read from, beside the tariff and company
+// files: the billing rules (Data/takte.mti), the dialling prefixes
+// (Data/vorwahlen.mti) and the own area code (vexal.ini, section "Anschluss",
+// key "Ortsnetz").  All three are optional: a table file that is not there
+// reads as no rows (every company billed 60/60, no zone from a number), a
+// missing area code as empty.  A table file that is there but cannot be read
+// as such a table raises EDatabaseError with a German message naming it.
+//
+// The tables are read read-only through the table layer, in the file's own
+// order; file names are engine names (Windows-1252, relative to the current
+// folder), the INI path one of this file system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/CallPrice.h"
+
+namespace calldata {
+
+inline constexpr const char *kBillingFile = "Data/takte.mti";
+inline constexpr const char *kPrefixFile = "Data/vorwahlen.mti";
+
+// The rows as they are stored: a field without a value reads as 0 or empty.
+std::vector<callprice::TBillingRule> ReadBillingRules(const std::string &file = kBillingFile);
+std::vector<callprice::TPrefix> ReadPrefixes(const std::string &file = kPrefixFile);
+
+// "Ortsnetz" in section "Anschluss" of the INI file at iniPath, without the
+// blanks around it; empty when the file, the section or the key is missing.
+std::string ReadOwnAreaCode(const std::string &iniPath);
+
+// What keeps rows from pricing a call, one German line each (Windows-1252),
+// in the rows' order; empty when there is nothing: an increment shorter than
+// a second, a fee or least price below zero, two rows for one company and
+// zone; a prefix that is empty or holds more than digits, a prefix without a
+// zone, a prefix given twice.
+std::vector<std::string> BillingRuleFaults(const std::vector<callprice::TBillingRule> &rules);
+std::vector<std::string> PrefixFaults(const std::vector<callprice::TPrefix> &prefixes);
+
+// Both tables, read for pricing calls.
+struct TCallData {
+    std::vector<callprice::TBillingRule> Takte;
+    std::vector<callprice::TPrefix> Vorwahlen;
+};
+
+// As ReadBillingRules and ReadPrefixes; the first fault of a file's rows
+// raises EDatabaseError naming the file, so no call is priced on rows that
+// cannot be meant.
+TCallData ReadCallData(const std::string &billingFile = kBillingFile, const std::string &prefixFile = kPrefixFile);
+
+} // namespace calldata
