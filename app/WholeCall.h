@@ -2,7 +2,8 @@
 // the tariff line that applies at that minute by the search's own rule, a
 // price per minute, so a call that crosses the end of a tariff window goes on
 // at the next window's price.  A call that runs past midnight goes on with the
-// lines of the same kind of day.
+// lines of the same kind of day.  The pricing is CallPrice.h's, billed 60/60
+// without fee or least price, with the given lines standing for every day.
 #pragma once
 
 #include <string>
