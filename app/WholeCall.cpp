@@ -1,6 +1,5 @@
 #include "app/WholeCall.h"
 
-#include "app/CallPrice.h"
 #include "framework/Format.h"
 
 namespace wholecall {

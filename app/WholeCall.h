@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/CallPrice.h"
 #include "app/SearchRules.h"
 
 namespace wholecall {
 
 // The longest call priced, in minutes: ten hours.
-inline constexpr int kLongestCall = 600;
+inline constexpr int kLongestCall = callprice::kLongestCall / 60;
 
 // A tariff window and the minutes of the call priced in it.
 struct TWindowUse {
