@@ -7,6 +7,7 @@
 // WholeCall.h is its case of 60/60 billing without fee or least price.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,26 @@
 #include "framework/Convert.h"
 
 namespace callprice {
+
+// ---- The calendar -----------------------------------------------------------
+
+// The two kinds of day the billing knows.
+inline constexpr char kWeekday[] = "WT";
+inline constexpr char kWeekend[] = "WE";
+
+// Easter Sunday of a Gregorian year (1 to 9999), computed.  EConvertError
+// for another year.
+TDateTime EasterSunday(int year);
+
+// True on the nationwide public holidays: New Year, Good Friday, Easter
+// Monday, 1 May, Ascension, Whit Monday, 3 October, 25 and 26 December (the
+// same list for every year).  The time of day does not count.
+bool IsHoliday(TDateTime date);
+
+// kWeekend on Saturdays, Sundays and those holidays, else kWeekday.  The time
+// of day does not count; EConvertError for a value that is no date of the
+// years 1 to 9999.
+std::string DayKind(TDateTime date);
 
 // One row of the billing file: the company's increments in seconds (the
 // first, then each further one), its fee per call and its least price per
@@ -45,5 +66,110 @@ TBillingRule BillingOf(const std::vector<TBillingRule> &rules, int id, const std
 // ignored; nothing when no prefix begins it (or it holds other characters).
 std::optional<TPrefix> ZoneOfNumber(const std::vector<TPrefix> &prefixes, const std::string &number,
                                     const std::string &ownAreaCode);
+
+// The digits ZoneOfNumber reads for number: the blanks and signs above
+// dropped, ownAreaCode (dropped the same way) before a local number.  What a
+// person dials after a company's prefix.  Nothing when either holds another
+// character, when number holds no digit, or for a local number without an
+// own area code.
+std::optional<std::string> NumberDigits(const std::string &number, const std::string &ownAreaCode);
+
+// ---- The texts of a billing rule --------------------------------------------
+
+// "60/1": the first and each further increment in seconds.
+std::string TaktText(const TBillingRule &rule);
+// "+ 0,0390 DM Einwahl" in the format settings; empty without a fee.
+std::string EinwahlText(const TBillingRule &rule);
+// "mind. 0,0500 DM" in the format settings; empty without a least price.
+std::string MindestpreisText(const TBillingRule &rule);
+
+// ---- The price of one call --------------------------------------------------
+
+// The longest call priced, in seconds: ten hours.
+inline constexpr int kLongestCall = 36000;
+
+struct TCall {
+    // The date and the time of day it starts, read to the nearest second.
+    TDateTime Start = 0;
+    // How long it lasts, in seconds.
+    int Seconds = 60;
+    std::string Tarifzone;
+};
+
+// A tariff window and the seconds of the call charged in it.  Tag is the
+// line's kind of day: one window of the clock may be used on both.
+struct TWindowUse {
+    TDateTime ZeitAnfang = 0;
+    TDateTime ZeitEnde = 0;
+    std::string Tag;
+    int64_t Seconds = 0;
+};
+
+// One company's price for the call.
+struct TOffer {
+    int ID = 0;
+    std::string Firma;
+    std::string Netzvorwahl;
+    // The rule the call was billed by (BillingOf for the call's zone).
+    TBillingRule Billing;
+    // False when an increment of the call starts where the company has no
+    // line: then GapAt is its date and time of day (to the second),
+    // GapLaterDay tells whether that date is after the call's start date,
+    // and Total and Windows mean nothing.
+    bool Complete = true;
+    TDateTime GapAt = 0;
+    bool GapLaterDay = false;
+    // The sum of the increments, rounded, with the fee and the least price.
+    Currency Total;
+    // The windows used, in the order the call reaches them.
+    std::vector<TWindowUse> Windows;
+
+    // "08:00–18:00 × 4:30, 18:00–24:00 × 1:00" (the seconds charged as
+    // minutes and seconds) when the call used more than one window, else
+    // empty.  When it used both kinds of day each window begins with its
+    // Tag: "WT 18:00–24:00 × 2:00, WE 00:00–24:00 × 3:00".
+    std::string WindowsText() const;
+    // "Lücke um HH:MM" for an incomplete offer, followed by " am
+    // TT.MM.JJJJ" when the gap lies on a later date than the start; else
+    // empty.
+    std::string GapText() const;
+};
+
+// Refuses a call that cannot be priced, with an Exception whose German text
+// says why: a start that is no date of the years 1 to 9999, a length outside
+// 1 to kLongestCall seconds.
+void CheckCall(const TCall &call);
+
+// The offers of every company that has a line in the call's zone on a kind
+// of day the call touches (linesOf is asked once for each such kind):
+//
+// - The call is cut into increments: the first lasts ErsterTakt seconds,
+//   each further one Folgetakt, until the length is covered; the last is
+//   charged whole.
+// - Each increment is priced at the company's line that applies at its
+//   start (searchrules::SecondsOf: ZeitAnfang <= t < ZeitEnde, to the
+//   second) among the lines of its own date's kind of day; where two apply
+//   the cheaper counts, at equal prices the one linesOf gave first.
+// - An increment costs Tarif (per minute) × its seconds / 60.  The
+//   increments are summed exactly and rounded once to four decimals, halves
+//   away from zero; then Einwahl is added, and the total is raised to
+//   Mindestpreis when that is above it (a least price of 0 is none).
+// - Complete offers come first, cheapest first, equal totals in
+//   searchrules::CheaperFirst's order; then the incomplete ones by name and
+//   ID.
+//
+// CheckCall's refusals; an Exception with a German text for a billing rule
+// with an increment below one second, or a total beyond the currency's
+// range.
+std::vector<TOffer> PriceCall(const searchrules::TLinesOf &linesOf, const std::vector<TBillingRule> &rules,
+                              const TCall &call);
+
+// The same on lines already read: weekdayLines stand for kWeekday and
+// weekendLines for kWeekend (each vector of the call's zone, any order; the
+// same vector may stand for both).  Takes the call's length as it is, from 0
+// seconds on: whole-call pricing prices calls longer than ten hours here.
+std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &weekdayLines,
+                              const std::vector<searchrules::TResultLine> &weekendLines,
+                              const std::vector<TBillingRule> &rules, const TCall &call);
 
 } // namespace callprice

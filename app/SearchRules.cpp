@@ -1,7 +1,6 @@
 #include "app/SearchRules.h"
 
 #include <algorithm>
-#include <array>
 
 #include "framework/Format.h"
 
@@ -64,41 +63,65 @@ bool CheaperFirst(Currency priceA, const std::string &firmaA, int idA, Currency 
     return idA < idB;
 }
 
-namespace {
-
-// The time the search names for each minute of the day, rising.
-const std::array<TDateTime, kMinutesOfDay> &minuteTimes()
+TDateTime TimeOfSecond(int second)
 {
-    static const std::array<TDateTime, kMinutesOfDay> times = [] {
-        std::array<TDateTime, kMinutesOfDay> t{};
-        for (int m = 0; m < kMinutesOfDay; ++m)
-            t[m] = TimeOfMinute(m);
-        return t;
-    }();
-    return times;
+    return EncodeTime(second / 3600, second / 60 % 60, second % 60, 0);
 }
 
-// The first minute for which holds(time of the minute) is true, where holds
-// is false up to some minute and true from there on; kMinutesOfDay when never.
+namespace {
+
+// The first second of the day for which holds(its time) is true, where holds
+// is false up to some second and true from there on; kSecondsOfDay when
+// never.  near, the value's own count of seconds, lets a finite value be
+// settled in three looks; anything else is searched over the whole day.
 template <class Pred>
-int firstMinute(Pred holds)
+int firstSecond(Pred holds, double near)
 {
-    const auto &times = minuteTimes();
-    return static_cast<int>(std::partition_point(times.begin(), times.end(), [&](TDateTime t) { return !holds(t); }) -
-                            times.begin());
+    // The answer lies in [lo, hi]: holds fails below lo and holds from hi on.
+    int lo = 0;
+    int hi = kSecondsOfDay;
+    if (near >= 0 && near <= kSecondsOfDay) {
+        const int guess = static_cast<int>(near);
+        if (guess > 0 && !holds(TimeOfSecond(guess - 1)))
+            lo = guess;
+        if (guess + 1 < kSecondsOfDay && holds(TimeOfSecond(guess + 1)))
+            hi = guess + 1;
+    }
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (holds(TimeOfSecond(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+int ceilMinute(int second)
+{
+    return (second + 59) / 60;
 }
 
 } // namespace
 
+TSecondRange SecondsOf(TDateTime start, TDateTime end)
+{
+    // Applies holds for start <= t < end: from the first second at or after
+    // the start up to the first second that is not before the end.  Written
+    // with Applies' own comparisons, so that a start or end between two
+    // seconds, beyond the day or not a number falls as the search lets it.
+    const int first = firstSecond([&](TDateTime t) { return start <= t; }, start * kSecondsOfDay);
+    const int last = firstSecond([&](TDateTime t) { return !(t < end); }, end * kSecondsOfDay);
+    return {first, std::max(first, last)};
+}
+
 TMinuteRange MinutesOf(TDateTime start, TDateTime end)
 {
-    // Applies holds for start <= t < end: from the first minute at or after
-    // the start up to the first minute that is not before the end.  Written
-    // with Applies' own comparisons, so that a start or end between two
-    // minutes, beyond the day or not a number falls as the search lets it.
-    const int first = firstMinute([&](TDateTime t) { return start <= t; });
-    const int last = firstMinute([&](TDateTime t) { return !(t < end); });
-    return {first, std::max(first, last)};
+    // A minute applies when its first second does: TimeOfMinute(m) is
+    // TimeOfSecond(60 m), and 60 m lies in [First, End) exactly when m lies
+    // in [First / 60, End / 60), both rounded up.
+    const TSecondRange seconds = SecondsOf(start, end);
+    return {ceilMinute(seconds.First), ceilMinute(seconds.End)};
 }
 
 std::string TimeText(TDateTime time)

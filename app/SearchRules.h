@@ -46,9 +46,25 @@ TDateTime TimeOfMinute(int minute);
 
 inline constexpr int kMinutesOfDay = 1440;
 
+// The time of day of a second of the day (0 to 86399), to the second.  For a
+// whole minute it is exactly TimeOfMinute's value.
+TDateTime TimeOfSecond(int second);
+
+inline constexpr int kSecondsOfDay = 86400;
+
+// The seconds [First, End) of the day at which a line from start to end
+// applies, second by second as Applies decides it at TimeOfSecond (First ==
+// End when none): a time given to the second applies as the search's time
+// of the same value would.  Found without testing every second.
+struct TSecondRange {
+    int First = 0;
+    int End = 0;
+};
+TSecondRange SecondsOf(TDateTime start, TDateTime end);
+
 // The minutes [First, End) of the day at which a line from start to end
 // applies, minute by minute as Applies decides it (First == End when none):
-// Applies in whole minutes, found without testing every minute.
+// the seconds of SecondsOf that begin a minute.
 struct TMinuteRange {
     int First = 0;
     int End = 0;

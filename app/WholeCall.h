@@ -2,18 +2,20 @@
 // the tariff line that applies at that minute by the search's own rule, a
 // price per minute, so a call that crosses the end of a tariff window goes on
 // at the next window's price.  A call that runs past midnight goes on with the
-// lines of the same kind of day.
+// lines of the same kind of day.  The pricing is CallPrice.h's, billed 60/60
+// without fee or least price, with the given lines standing for every day.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/CallPrice.h"
 #include "app/SearchRules.h"
 
 namespace wholecall {
 
 // The longest call priced, in minutes: ten hours.
-inline constexpr int kLongestCall = 600;
+inline constexpr int kLongestCall = callprice::kLongestCall / 60;
 
 // A tariff window and the minutes of the call priced in it.
 struct TWindowUse {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using apptest::at;
@@ -72,6 +74,44 @@ TEST(SearchRules, ALineAppliesFromItsStartMinuteToBeforeItsEnd)
     EXPECT_TRUE(searchrules::Applies(at(0, 0), DayEnd, at(0, 0)));
     EXPECT_FALSE(searchrules::Applies(at(18, 0), DayEnd, at(17, 59)));
     EXPECT_FALSE(searchrules::TryTimeOfDay("24:00", latest)) << "the time box still refuses 24:00";
+}
+
+// The seconds of the day at which a line applies, against Applies at every
+// second of the day; the hand-picked ones first.
+TEST(SearchRules, TheSecondsOfALineAreThoseAtWhichItApplies)
+{
+    const double second = 1.0 / 86400;
+    const struct {
+        double start, end;
+        int first, end_; // seconds of the day
+        const char *what;
+    } cases[] = {
+        {at(8, 0), at(18, 0), 28800, 64800, "whole minutes"},
+        {at(8, 0) + 30 * second, at(18, 0) + 30 * second, 28830, 64830, "half a minute past"},
+        {at(8, 0) + 0.4 * second, at(18, 0) - 0.4 * second, 28801, 64800, "between two seconds"},
+        {at(8, 0) - 1e-12, at(18, 0) - 1e-12, 28800, 64800, "a hair before the second"},
+        {at(8, 0) + 1e-12, at(18, 0) + 1e-12, 28801, 64801, "a hair after the second"},
+        {at(0, 0), DayEnd, 0, 86400, "the whole day, to 24:00"},
+        {at(23, 59) + 59 * second, DayEnd, 86399, 86400, "the last second"},
+        {at(18, 0), at(8, 0), 64800, 64800, "an end before the start"},
+        {at(8, 0), 0.0, 28800, 28800, "an end of 00:00"},
+        {-0.5, at(1, 0), 0, 3600, "a start before the day"},
+        {at(22, 0), 1.5, 79200, 86400, "an end after the day"},
+        {1.2, 1.5, 86400, 86400, "a window after the day"},
+        {std::nan(""), at(12, 0), 86400, 86400, "a start that is no number"},
+        {at(12, 0), std::nan(""), 43200, 43200, "an end that is no number"},
+    };
+    for (const auto &c : cases) {
+        const searchrules::TSecondRange range = searchrules::SecondsOf(c.start, c.end);
+        EXPECT_EQ(range.First, c.first) << c.what;
+        EXPECT_EQ(range.End, c.end_) << c.what;
+        for (int s = 0; s < searchrules::kSecondsOfDay; ++s) {
+            const bool inRange = range.First <= s && s < range.End;
+            ASSERT_EQ(inRange, searchrules::Applies(c.start, c.end, searchrules::TimeOfSecond(s)))
+                << c.what << ", second " << s;
+        }
+    }
+    EXPECT_EQ(searchrules::TimeOfSecond(17 * 3600 + 59 * 60), searchrules::TimeOfMinute(17 * 60 + 59));
 }
 
 const char kLongName[] = "Sechzig Zeichen Telefongesellschaft fuer Ferngespraeche mbH";

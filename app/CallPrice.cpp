@@ -1,0 +1,428 @@
+#include "app/CallPrice.h"
+
+#include "framework/Exceptions.h"
+#include "framework/Format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace callprice {
+namespace {
+
+using searchrules::kSecondsOfDay;
+using searchrules::TResultLine;
+
+// ---- Calendar on day numbers (days since 1899-12-30) ------------------------
+
+CivilDate easterOf(int year)
+{
+    // The anonymous Gregorian algorithm (Meeus, Jones, Butcher): the paschal
+    // full moon from the Metonic cycle with the century's corrections, then
+    // the Sunday after it.
+    const int a = year % 19;
+    const int b = year / 100;
+    const int c = year % 100;
+    const int d = b / 4;
+    const int e = b % 4;
+    const int f = (b + 8) / 25;
+    const int g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4;
+    const int k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const int monthAndDay = h + l - 7 * m + 114;
+    return {year, monthAndDay / 31, monthAndDay % 31 + 1};
+}
+
+bool isHoliday(int64_t day)
+{
+    const CivilDate date = civilFromDays(day);
+    const int md = date.month * 100 + date.day;
+    if (md == 101 || md == 501 || md == 1003 || md == 1225 || md == 1226)
+        return true;
+    // Good Friday, Easter Monday, Ascension, Whit Monday.
+    const int64_t fromEaster = day - daysFromCivil(easterOf(date.year));
+    return fromEaster == -2 || fromEaster == 1 || fromEaster == 39 || fromEaster == 50;
+}
+
+bool isWeekend(int64_t day)
+{
+    // Day 0, 1899-12-30, was a Saturday.
+    const int64_t weekday = (day % 7 + 7) % 7;
+    return weekday == 0 || weekday == 1 || isHoliday(day);
+}
+
+int64_t dayOf(TDateTime date)
+{
+    int64_t day = 0, milliseconds = 0;
+    if (!SplitDateTime(date, day, milliseconds))
+        throw EConvertError("Kein g\xFCltiges Datum");
+    return day;
+}
+
+// ---- Texts ------------------------------------------------------------------
+
+std::string twoDigits(int64_t n)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(n));
+    return text;
+}
+
+// A time of day as "hh:mm" from its second of the day.
+std::string clockText(int secondOfDay)
+{
+    return twoDigits(secondOfDay / 3600) + ":" + twoDigits(secondOfDay / 60 % 60);
+}
+
+// ---- Pricing ----------------------------------------------------------------
+
+// A line with the seconds of the day at which it applies, worked out once.
+struct TTimedLine {
+    const TResultLine *line;
+    searchrules::TSecondRange seconds;
+};
+
+// One company's lines for each kind of day (0: weekday, 1: weekend).
+struct TCompanyLines {
+    const TResultLine *first = nullptr;
+    std::array<std::vector<TTimedLine>, 2> byKind;
+};
+
+// The call as pricing walks it: its first day, its start as the second of
+// that day, its length, and the kind of each date it touches.
+struct TWalk {
+    int64_t startDay = 0;
+    int startSecond = 0;
+    int64_t seconds = 0;
+    std::vector<int> kinds; // 0: weekday, 1: weekend; one per date touched
+};
+
+// The call's start as a day number and the second of that day, rounded to
+// the nearest second.
+void splitStart(const TCall &call, int64_t &day, int &second)
+{
+    int64_t milliseconds = 0;
+    if (!SplitDateTime(call.Start, day, milliseconds))
+        throw Exception("Der Beginn des Gespr\xE4" "chs ist kein g\xFCltiges Datum.");
+    second = static_cast<int>((milliseconds + 500) / 1000);
+    if (second == kSecondsOfDay) {
+        second = 0;
+        ++day;
+    }
+}
+
+TWalk walkOf(const TCall &call)
+{
+    TWalk walk;
+    splitStart(call, walk.startDay, walk.startSecond);
+    const int64_t day = walk.startDay;
+    walk.seconds = std::max<int64_t>(call.Seconds, 0);
+    // Every increment starts before the call's end, so within the seconds
+    // from its start to its last one.
+    const int64_t lastSecond = walk.startSecond + std::max<int64_t>(walk.seconds - 1, 0);
+    for (int64_t d = 0; d <= lastSecond / kSecondsOfDay; ++d)
+        walk.kinds.push_back(isWeekend(day + d) ? 1 : 0);
+    return walk;
+}
+
+[[noreturn]] void tooDear(int id)
+{
+    throw Exception("Der Preis des Gespr\xE4" "chs bei Gesellschaft " + std::to_string(id) + " ist zu gro\xDF.");
+}
+
+int64_t ceilDiv(int64_t a, int64_t b)
+{
+    return (a + b - 1) / b;
+}
+
+// The cheapest line that applies at second of the day; at equal prices the
+// first.  nullptr: none.
+const TTimedLine *lineAt(const std::vector<TTimedLine> &lines, int second)
+{
+    const TTimedLine *best = nullptr;
+    for (const TTimedLine &timed : lines)
+        if (timed.seconds.First <= second && second < timed.seconds.End &&
+            (!best || timed.line->Tarif < best->line->Tarif))
+            best = &timed;
+    return best;
+}
+
+// The first second after second at which chosen stops being lineAt's answer:
+// its end, or the start of a line that would win over it.
+int stretchEnd(const std::vector<TTimedLine> &lines, const TTimedLine &chosen, int second)
+{
+    int end = chosen.seconds.End;
+    for (const TTimedLine &other : lines) {
+        const bool wins = other.line->Tarif < chosen.line->Tarif ||
+                          (other.line->Tarif == chosen.line->Tarif && &other < &chosen);
+        if (wins && other.seconds.First > second && other.seconds.First < end &&
+            other.seconds.First < other.seconds.End)
+            end = other.seconds.First;
+    }
+    return end;
+}
+
+void addWindow(std::vector<TWindowUse> &windows, const TResultLine &line, int64_t seconds)
+{
+    auto used = std::find_if(windows.begin(), windows.end(), [&](const TWindowUse &w) {
+        return w.ZeitAnfang == line.ZeitAnfang && w.ZeitEnde == line.ZeitEnde && w.Tag == line.Tag;
+    });
+    if (used == windows.end())
+        windows.push_back({line.ZeitAnfang, line.ZeitEnde, line.Tag, seconds});
+    else
+        used->Seconds += seconds;
+}
+
+// The offer of one company.  The increments are not visited one by one:
+// from an increment's start the company's choice of line holds up to
+// stretchEnd, and every increment that starts before that is charged at
+// it in one step, so a 1/1 billing costs no more than a 60/60 one.
+TOffer priceCompany(const TCompanyLines &company, const TBillingRule &rule, const TWalk &walk)
+{
+    TOffer offer;
+    offer.ID = company.first->ID;
+    offer.Firma = company.first->Firma;
+    offer.Netzvorwahl = company.first->Netzvorwahl;
+    offer.Billing = rule;
+    const int64_t first = rule.ErsterTakt;
+    const int64_t further = rule.Folgetakt;
+    const int64_t count = walk.seconds <= 0 ? 0 : walk.seconds <= first ? 1 : 1 + ceilDiv(walk.seconds - first, further);
+    // Ten-thousandths of the currency times seconds.
+    int64_t sum = 0;
+    for (int64_t k = 0; k < count;) {
+        const int64_t offset = k == 0 ? 0 : first + (k - 1) * further;
+        const int64_t at = walk.startSecond + offset;
+        const int64_t date = at / kSecondsOfDay;
+        const int second = static_cast<int>(at % kSecondsOfDay);
+        const std::vector<TTimedLine> &lines = company.byKind[walk.kinds[date]];
+        const TTimedLine *chosen = lineAt(lines, second);
+        if (!chosen) {
+            offer.Complete = false;
+            offer.GapAt = JoinDateTime(walk.startDay + date, second * int64_t{1000});
+            offer.GapLaterDay = date > 0;
+            offer.Windows.clear();
+            return offer;
+        }
+        // The increments that start before the stretch ends: those up to
+        // the last with offset < stretchOffset.
+        const int64_t stretchOffset = offset + (stretchEnd(lines, *chosen, second) - second);
+        const int64_t next = std::min(count, stretchOffset <= first ? 1 : 1 + ceilDiv(stretchOffset - first, further));
+        const int64_t charged = (next - k) * further + (k == 0 ? first - further : 0);
+        int64_t cost = 0;
+        if (__builtin_mul_overflow(chosen->line->Tarif.value, charged, &cost) ||
+            __builtin_add_overflow(sum, cost, &sum))
+            tooDear(offer.ID);
+        addWindow(offer.Windows, *chosen->line, charged);
+        k = next;
+    }
+    // Divided by 60 once, halves away from zero.
+    int64_t total = sum >= 0 ? sum / 60 + (sum % 60 >= 30 ? 1 : 0) : -(-(sum / 60) + (-(sum % 60) >= 30 ? 1 : 0));
+    if (__builtin_add_overflow(total, rule.Einwahl.value, &total))
+        tooDear(offer.ID);
+    if (rule.Mindestpreis.value > 0 && total < rule.Mindestpreis.value)
+        total = rule.Mindestpreis.value;
+    offer.Total.value = total;
+    return offer;
+}
+
+void checkRule(const TBillingRule &rule)
+{
+    if (rule.ErsterTakt < 1 || rule.Folgetakt < 1)
+        throw Exception("Ung\xFCltige Abrechnung f\xFCr Gesellschaft " + std::to_string(rule.ID) + ": Takt " +
+                        TaktText(rule) + " (ein Takt dauert mindestens 1 Sekunde).");
+}
+
+// Keeps the characters of a number that count: digits; drops blanks and
+// the signs people write between them.  Nothing for any other character.
+std::optional<std::string> digitsOf(const std::string &text)
+{
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c != ' ' && c != '/' && c != '-' && c != '(' && c != ')')
+            return std::nullopt;
+    }
+    return digits;
+}
+
+} // namespace
+
+TDateTime EasterSunday(int year)
+{
+    if (year < 1 || year > 9999)
+        throw EConvertError("Kein g\xFCltiges Jahr: " + std::to_string(year));
+    const CivilDate easter = easterOf(year);
+    return EncodeDate(easter.year, easter.month, easter.day);
+}
+
+bool IsHoliday(TDateTime date)
+{
+    int64_t day = 0, milliseconds = 0;
+    return SplitDateTime(date, day, milliseconds) && isHoliday(day);
+}
+
+std::string DayKind(TDateTime date)
+{
+    return isWeekend(dayOf(date)) ? kWeekend : kWeekday;
+}
+
+TBillingRule BillingOf(const std::vector<TBillingRule> &rules, int id, const std::string &zone)
+{
+    const TBillingRule *forCompany = nullptr;
+    for (const TBillingRule &rule : rules) {
+        if (rule.ID != id)
+            continue;
+        if (!rule.Tarifzone.empty() && rule.Tarifzone == zone)
+            return rule;
+        if (rule.Tarifzone.empty() && !forCompany)
+            forCompany = &rule;
+    }
+    if (forCompany)
+        return *forCompany;
+    TBillingRule standard;
+    standard.ID = id;
+    return standard;
+}
+
+std::optional<std::string> NumberDigits(const std::string &number, const std::string &ownAreaCode)
+{
+    std::optional<std::string> digits = digitsOf(number);
+    if (!digits || digits->empty())
+        return std::nullopt;
+    if ((*digits)[0] == '0')
+        return digits;
+    const std::optional<std::string> area = digitsOf(ownAreaCode);
+    if (!area || area->empty())
+        return std::nullopt;
+    return *area + *digits;
+}
+
+std::optional<TPrefix> ZoneOfNumber(const std::vector<TPrefix> &prefixes, const std::string &number,
+                                    const std::string &ownAreaCode)
+{
+    const std::optional<std::string> digits = NumberDigits(number, ownAreaCode);
+    if (!digits)
+        return std::nullopt;
+    const TPrefix *best = nullptr;
+    for (const TPrefix &prefix : prefixes) {
+        // An empty prefix would begin every number: it is no prefix.
+        if (prefix.Vorwahl.empty() || digits->compare(0, prefix.Vorwahl.size(), prefix.Vorwahl) != 0)
+            continue;
+        if (!best || prefix.Vorwahl.size() > best->Vorwahl.size())
+            best = &prefix;
+    }
+    if (!best)
+        return std::nullopt;
+    return *best;
+}
+
+std::string TaktText(const TBillingRule &rule)
+{
+    return std::to_string(rule.ErsterTakt) + "/" + std::to_string(rule.Folgetakt);
+}
+
+std::string EinwahlText(const TBillingRule &rule)
+{
+    return rule.Einwahl.value == 0 ? std::string() : "+ " + FormatCurr("0.0000 DM", rule.Einwahl) + " Einwahl";
+}
+
+std::string MindestpreisText(const TBillingRule &rule)
+{
+    return rule.Mindestpreis.value <= 0 ? std::string() : "mind. " + FormatCurr("0.0000 DM", rule.Mindestpreis);
+}
+
+std::string TOffer::WindowsText() const
+{
+    if (Windows.size() < 2)
+        return {};
+    const bool bothKinds = std::any_of(Windows.begin(), Windows.end(),
+                                       [&](const TWindowUse &w) { return w.Tag != Windows.front().Tag; });
+    std::string text;
+    for (const TWindowUse &w : Windows) {
+        if (!text.empty())
+            text += ", ";
+        if (bothKinds)
+            text += w.Tag + " ";
+        // An en dash and a multiplication sign, in Windows-1252.
+        text += searchrules::TimeText(w.ZeitAnfang) + "\x96" + searchrules::TimeText(w.ZeitEnde) + " \xD7 " +
+                std::to_string(w.Seconds / 60) + ":" + twoDigits(w.Seconds % 60);
+    }
+    return text;
+}
+
+std::string TOffer::GapText() const
+{
+    if (Complete)
+        return {};
+    int64_t day = 0, milliseconds = 0;
+    SplitDateTime(GapAt, day, milliseconds);
+    std::string text = "L\xFC" "cke um " + clockText(static_cast<int>(milliseconds / 1000));
+    if (GapLaterDay) {
+        const CivilDate date = civilFromDays(day);
+        text += " am " + twoDigits(date.day) + "." + twoDigits(date.month) + "." + std::to_string(date.year);
+    }
+    return text;
+}
+
+void CheckCall(const TCall &call)
+{
+    int64_t day = 0;
+    int second = 0;
+    splitStart(call, day, second);
+    if (call.Seconds < 1 || call.Seconds > kLongestCall)
+        throw Exception("Ein Gespr\xE4" "ch dauert 1 Sekunde bis 10 Stunden (" + std::to_string(kLongestCall) +
+                        " Sekunden), nicht " + std::to_string(call.Seconds) + " Sekunden.");
+}
+
+std::vector<TOffer> PriceCall(const searchrules::TLinesOf &linesOf, const std::vector<TBillingRule> &rules,
+                              const TCall &call)
+{
+    CheckCall(call);
+    const TWalk walk = walkOf(call);
+    std::vector<TResultLine> byKind[2];
+    for (int kind : {0, 1})
+        if (std::find(walk.kinds.begin(), walk.kinds.end(), kind) != walk.kinds.end())
+            byKind[kind] = linesOf(call.Tarifzone, kind == 0 ? kWeekday : kWeekend);
+    return PriceCall(byKind[0], byKind[1], rules, call);
+}
+
+std::vector<TOffer> PriceCall(const std::vector<TResultLine> &weekdayLines, const std::vector<TResultLine> &weekendLines,
+                              const std::vector<TBillingRule> &rules, const TCall &call)
+{
+    const TWalk walk = walkOf(call);
+    std::map<int, TCompanyLines> companies;
+    for (int kind : {0, 1}) {
+        if (std::find(walk.kinds.begin(), walk.kinds.end(), kind) == walk.kinds.end())
+            continue;
+        for (const TResultLine &line : kind == 0 ? weekdayLines : weekendLines) {
+            TCompanyLines &company = companies[line.ID];
+            if (!company.first)
+                company.first = &line;
+            company.byKind[kind].push_back({&line, searchrules::SecondsOf(line.ZeitAnfang, line.ZeitEnde)});
+        }
+    }
+    std::vector<TOffer> offers;
+    offers.reserve(companies.size());
+    for (const auto &[id, company] : companies) {
+        const TBillingRule rule = BillingOf(rules, id, call.Tarifzone);
+        checkRule(rule);
+        offers.push_back(priceCompany(company, rule, walk));
+    }
+    std::sort(offers.begin(), offers.end(), [](const TOffer &a, const TOffer &b) {
+        if (a.Complete != b.Complete)
+            return a.Complete;
+        // An incomplete offer has no total: those go by name and ID alone.
+        const Currency totalA = a.Complete ? a.Total : Currency{};
+        const Currency totalB = b.Complete ? b.Total : Currency{};
+        return searchrules::CheaperFirst(totalA, a.Firma, a.ID, totalB, b.Firma, b.ID);
+    });
+    return offers;
+}
+
+} // namespace callprice
