@@ -11,6 +11,7 @@
 #include "text/Cp1252.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -68,7 +69,117 @@ void expectSameCount(const char *what, size_t ours, int64_t raw)
                                  " lines, raw SQLite " + std::to_string(raw));
 }
 
+// The billing of the generated rows: increments, fee and least price in
+// ten-thousandths.
+struct Billing {
+    int first;
+    int further;
+    int64_t fee;
+    int64_t least;
+};
+
+constexpr Billing kBillings[] = {
+    {60, 60, 0, 0},     {60, 60, 0, 0},   {60, 1, 0, 0},      {1, 1, 0, 0},     {30, 30, 0, 0},
+    {300, 300, 0, 0},   {60, 60, 390, 0}, {60, 1, 0, 500},    {1, 1, 590, 0},   {30, 30, 200, 1000},
+};
+constexpr size_t kBillingCount = sizeof kBillings / sizeof kBillings[0];
+
+callprice::TBillingRule billingRule(int id, std::string zone, uint64_t pick)
+{
+    const Billing &billing = kBillings[pick % kBillingCount];
+    callprice::TBillingRule rule;
+    rule.ID = id;
+    rule.Tarifzone = std::move(zone);
+    rule.ErsterTakt = billing.first;
+    rule.Folgetakt = billing.further;
+    rule.Einwahl.value = billing.fee;
+    rule.Mindestpreis.value = billing.least;
+    return rule;
+}
+
+bool wholeMinutes(const callprice::TBillingRule &rule)
+{
+    return rule.ErsterTakt == 60 && rule.Folgetakt == 60 && rule.Einwahl.value == 0 && rule.Mindestpreis.value == 0;
+}
+
+// The call of call_real: a weekday (Wednesday, 11 March 2026) from 17:55,
+// ten minutes, so the windows that end or begin at 18:00 change during it.
+constexpr int kRealStartMinute = 17 * 60 + 55;
+constexpr int kRealMinutes = 10;
+
 } // namespace
+
+std::vector<callprice::TBillingRule> generatedBillingRules()
+{
+    std::vector<callprice::TBillingRule> rules;
+    for (int id = 1; id <= kCompanyCount; ++id) {
+        const uint64_t r = splitMix64(0xB177'0000u + static_cast<uint64_t>(id));
+        rules.push_back(billingRule(id, "", r));
+        if (id % 3 == 0)
+            rules.push_back(billingRule(id, kTariffZones[(r >> 16) % kTariffZones.size()], r >> 24));
+    }
+    return rules;
+}
+
+CallRealTimes measureCallReal(const std::string &folder, int repeats)
+{
+    // Read once: both sides price the same lines, and reading them is the
+    // same work for either, which would only dilute the ratio.
+    const std::vector<searchrules::TResultLine> lines = Sides(folder, "rid").readerLines();
+    const std::vector<callprice::TBillingRule> rules = generatedBillingRules();
+    callprice::TCall call;
+    call.Start = EncodeDate(2026, 3, 11) + searchrules::TimeOfMinute(kRealStartMinute);
+    call.Seconds = kRealMinutes * 60;
+    call.Tarifzone = kTariffZones[kZone];
+    if (callprice::DayKind(call.Start) != kTariffDays[kDay])
+        throw std::runtime_error("call real: the call's date is no weekday");
+
+    CallRealTimes times;
+    times.lines = lines.size();
+    times.rules = rules.size();
+    for (int r = 0; r < repeats; ++r) {
+        auto start = Clock::now();
+        const std::vector<callprice::TOffer> real = callprice::PriceCall(lines, lines, rules, call);
+        times.realSeconds.push_back(secondsSince(start));
+
+        start = Clock::now();
+        const std::vector<wholecall::TOffer> whole = wholecall::PriceCall(lines, kRealStartMinute, kRealMinutes);
+        times.wholeSeconds.push_back(secondsSince(start));
+
+        if (real.size() != whole.size() || real.empty())
+            throw std::runtime_error("call real: " + std::to_string(real.size()) + " offers under billing rules, " +
+                                     std::to_string(whole.size()) + " by whole minutes");
+        std::map<int, const wholecall::TOffer *> wholeOf;
+        for (const wholecall::TOffer &offer : whole)
+            wholeOf[offer.ID] = &offer;
+        times.sameAsWhole = 0;
+        times.zoneBilled = 0;
+        for (const callprice::TOffer &offer : real) {
+            const auto other = wholeOf.find(offer.ID);
+            if (other == wholeOf.end())
+                throw std::runtime_error("call real: company " + std::to_string(offer.ID) +
+                                         " is priced under billing rules only");
+            // The windows change on the hour, so every increment of any
+            // rule here finds a line exactly when the minute it starts in
+            // does.
+            if (offer.Complete != other->second->Complete)
+                throw std::runtime_error("call real: company " + std::to_string(offer.ID) +
+                                         " is complete on one side only");
+            if (!offer.Billing.Tarifzone.empty())
+                ++times.zoneBilled;
+            if (!wholeMinutes(offer.Billing))
+                continue;
+            ++times.sameAsWhole;
+            if (offer.Complete && offer.Total != other->second->Total)
+                throw std::runtime_error("call real: company " + std::to_string(offer.ID) +
+                                         " costs other than its whole-minute price at 60/60");
+        }
+        times.offers = real.size();
+    }
+    if (times.sameAsWhole == 0 || times.sameAsWhole == times.offers || times.zoneBilled == 0)
+        throw std::runtime_error("call real: the billing rules are not a mix");
+    return times;
+}
 
 CallCostTimes measureCallCost(const std::string &folder, int minutes, int repeats)
 {

@@ -1,8 +1,11 @@
 // The menu Extras' work on the window's files: the price of a whole call at
 // every company and the day chart's data, each for one zone and kind of day,
 // through the program's own reader, beside raw SQLite's query of the same
-// lines, in turns.
+// lines, in turns; and the real price of a call under billing rules beside
+// the whole-minute price of the same call on the same lines.
 #pragma once
+
+#include "app/CallPrice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,5 +42,31 @@ struct DayChartTimes {
 // line lacks its company's name or the stretches do not cover the day from
 // 00:00 to 24:00.
 DayChartTimes measureDayChart(const std::string &folder, int repeats);
+
+struct CallRealTimes {
+    std::vector<double> realSeconds;  // callprice::PriceCall with the billing rules
+    std::vector<double> wholeSeconds; // wholecall::PriceCall, 60/60, on the same lines
+    size_t lines = 0;                 // of the zone and day, read once
+    size_t rules = 0;                 // billing rows, every company has one
+    size_t offers = 0;                // companies priced, the same on both sides
+    size_t sameAsWhole = 0;           // companies billed 60/60 without fee or least price
+    size_t zoneBilled = 0;            // companies billed by their row for the zone
+};
+
+// The generated billing rows for companies 1..kCompanyCount: every company
+// has a row for every zone, a mix of 60/60, 60/1, 1/1, 30/30 and 300/300, some
+// with a fee or a least price; every third company also has a row of its
+// own for one zone, some of them for "City".  Always the same rows.
+std::vector<callprice::TBillingRule> generatedBillingRules();
+
+// A 10-minute call from 17:55 on a weekday in "City" (the lines' windows
+// change on the hour, so many companies change lines during it): the zone's
+// weekday lines read once, then priced under generatedBillingRules() and by
+// the whole-minute pricing in turns, repeats times each.  Throws
+// std::runtime_error when the two sides price different companies, no
+// company is billed by a zone's row, a
+// company billed 60/60 without fee or least price costs other than its
+// whole-minute price, or a company is complete on one side only.
+CallRealTimes measureCallReal(const std::string &folder, int repeats);
 
 } // namespace bench

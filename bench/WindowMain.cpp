@@ -54,6 +54,10 @@ constexpr double kCascadeMs = 1000.0;
 constexpr double kCallCostMs = 200.0;
 constexpr int kCallMinutes = 60;
 constexpr double kDayChartRatio = 2.0;
+constexpr double kCallRealRatio = 1.2;
+// Turns of call_real's two sides for each repetition: one pricing takes tens
+// of milliseconds, so more turns than the searches get keep the median steady.
+constexpr int kCallRealTurns = 10;
 
 void usage()
 {
@@ -142,6 +146,13 @@ int run(int argc, char **argv)
                 "(%.1f s)\n",
                 static_cast<long long>(dayChart.lines), dayChart.oursSeconds.size(), dayChart.stretches,
                 bench::secondsSince(start));
+    start = std::chrono::steady_clock::now();
+    const bench::CallRealTimes callReal = bench::measureCallReal(folder, kCallRealTurns * repetitions);
+    std::printf("call real: a 10-minute call priced at %zu companies from %zu lines of one zone and day under %zu "
+                "billing rows (%zu companies by their zone's row, %zu at 60/60 as by whole minutes), and by whole "
+                "minutes, %zu times each in turns (%.1f s)\n",
+                callReal.offers, callReal.lines, callReal.rules, callReal.zoneBilled, callReal.sameAsWhole,
+                callReal.realSeconds.size(), bench::secondsSince(start));
 
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
@@ -184,6 +195,13 @@ int run(int argc, char **argv)
                 verdict(dayChartRatio <= kDayChartRatio));
     std::printf("  %-21s   (of which the stretches %.2f ms)\n", "", medianMs(dayChart.stretchSeconds));
 
+    const double callRealMs = medianMs(callReal.realSeconds);
+    const double callWholeMs = medianMs(callReal.wholeSeconds);
+    const double callRealRatio = callRealMs / callWholeMs;
+    std::printf("  %-21s billing rules %9.2f ms  whole minutes %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
+                "call_real", callRealMs, callWholeMs, callRealRatio, kCallRealRatio,
+                verdict(callRealRatio <= kCallRealRatio));
+
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
@@ -192,6 +210,7 @@ int run(int argc, char **argv)
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
     std::printf("ms call_cost_ms %.1f\n", callCostMs);
     std::printf("ratio day_chart %.3f\n", dayChartRatio);
+    std::printf("ratio call_real %.3f\n", callRealRatio);
     return 0;
 }
 
