@@ -154,6 +154,7 @@ CallRealTimes measureCallReal(const std::string &folder, int repeats)
             wholeOf[offer.ID] = &offer;
         times.sameAsWhole = 0;
         times.zoneBilled = 0;
+        times.changedLines = 0;
         for (const callprice::TOffer &offer : real) {
             const auto other = wholeOf.find(offer.ID);
             if (other == wholeOf.end())
@@ -167,6 +168,8 @@ CallRealTimes measureCallReal(const std::string &folder, int repeats)
                                          " is complete on one side only");
             if (!offer.Billing.Tarifzone.empty())
                 ++times.zoneBilled;
+            if (offer.Windows.size() > 1)
+                ++times.changedLines;
             if (!wholeMinutes(offer.Billing))
                 continue;
             ++times.sameAsWhole;
@@ -176,8 +179,12 @@ CallRealTimes measureCallReal(const std::string &folder, int repeats)
         }
         times.offers = real.size();
     }
-    if (times.sameAsWhole == 0 || times.sameAsWhole == times.offers || times.zoneBilled == 0)
-        throw std::runtime_error("call real: the billing rules are not a mix");
+    if (times.sameAsWhole == 0 || times.sameAsWhole == times.offers || times.zoneBilled == 0 ||
+        times.changedLines == 0)
+        throw std::runtime_error("call real: the call tests too little: of " + std::to_string(times.offers) +
+                                 " companies " + std::to_string(times.sameAsWhole) + " at 60/60, " +
+                                 std::to_string(times.zoneBilled) + " billed by the zone's row, " +
+                                 std::to_string(times.changedLines) + " changing lines");
     return times;
 }
 

@@ -51,6 +51,7 @@ struct CallRealTimes {
     size_t offers = 0;                // companies priced, the same on both sides
     size_t sameAsWhole = 0;           // companies billed 60/60 without fee or least price
     size_t zoneBilled = 0;            // companies billed by their row for the zone
+    size_t changedLines = 0;          // companies whose line changed during the call
 };
 
 // The generated billing rows for companies 1..kCompanyCount: every company
@@ -63,10 +64,11 @@ std::vector<callprice::TBillingRule> generatedBillingRules();
 // change on the hour, so many companies change lines during it): the zone's
 // weekday lines read once, then priced under generatedBillingRules() and by
 // the whole-minute pricing in turns, repeats times each.  Throws
-// std::runtime_error when the two sides price different companies, no
-// company is billed by a zone's row, a
-// company billed 60/60 without fee or least price costs other than its
-// whole-minute price, or a company is complete on one side only.
+// std::runtime_error when the two sides price different companies, a company
+// is complete on one side only, or one billed 60/60 without fee or least
+// price costs other than its whole-minute price; and when the call tests too
+// little: no company at 60/60 or every one, none billed by the zone's row,
+// none changing lines.
 CallRealTimes measureCallReal(const std::string &folder, int repeats);
 
 } // namespace bench

@@ -149,10 +149,10 @@ int run(int argc, char **argv)
     start = std::chrono::steady_clock::now();
     const bench::CallRealTimes callReal = bench::measureCallReal(folder, kCallRealTurns * repetitions);
     std::printf("call real: a 10-minute call priced at %zu companies from %zu lines of one zone and day under %zu "
-                "billing rows (%zu companies by their zone's row, %zu at 60/60 as by whole minutes), and by whole "
-                "minutes, %zu times each in turns (%.1f s)\n",
+                "billing rows (%zu companies by their zone's row, %zu at 60/60 as by whole minutes, %zu changing "
+                "lines during the call), and by whole minutes, %zu times each in turns (%.1f s)\n",
                 callReal.offers, callReal.lines, callReal.rules, callReal.zoneBilled, callReal.sameAsWhole,
-                callReal.realSeconds.size(), bench::secondsSince(start));
+                callReal.changedLines, callReal.realSeconds.size(), bench::secondsSince(start));
 
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
