@@ -306,7 +306,9 @@ void callCommand(const std::vector<std::string> &args)
         if (offer.Billing.Mindestpreis.value > 0)
             takt += " mind. " + amount(offer.Billing.Mindestpreis);
         std::cout << csv::line({utf8(offer.Firma), utf8(offer.Netzvorwahl),
-                                   dialled ? utf8(offer.Netzvorwahl + to.Digits) : std::string(), takt,
+                                   dialled ? std::optional<std::string>(utf8(offer.Netzvorwahl + to.Digits))
+                                           : std::nullopt,
+                                   takt,
                                    amount(offer.Billing.Einwahl),
                                    offer.Complete ? std::optional<std::string>(amount(offer.Total)) : std::nullopt,
                                    utf8(offer.Complete ? offer.WindowsText() : offer.GapText())});
