@@ -109,6 +109,23 @@ TEST_F(TarifCli, MinutesGiveTheWholeCallsTotalsCheapestFirstAndGapsLast)
                      "O'Neil Tel,01033,,Lücke um 18:00\r\n");
 }
 
+TEST_F(TarifCli, MinutesUnderIncrementsOfPartMinutesShowTheWindowsInMinutesAndSeconds)
+{
+    // Alpha bills 45/45: from 17:58:00 three increments in 08:00-18:00
+    // (135 s × 0.125 = 16.875) and one from 18:00:15 (45 s × 0.07 = 3.15):
+    // 20.025 / 60 = 0.33375, rounded half away from zero to 0.3338.
+    std::filesystem::create_directory(dir.file("Data"));
+    table(dir, "Data/takte", "takte.schema",
+          "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+          "1,,45,45,0,0\n");
+    auto r = search("17:58", "City", "WT", {"--minutes", "3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                     "\"Brücke, Süd\",01022,0.2700,\"\"\r\n"
+                     "Alpha,01011,0.3338,\"08:00–18:00 × 2:15, 18:00–24:00 × 0:45\"\r\n"
+                     "O'Neil Tel,01033,,Lücke um 18:00\r\n");
+}
+
 TEST_F(TarifCli, ACommandLineItDoesNotUnderstandEndsWithExitCode2)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
