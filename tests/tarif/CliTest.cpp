@@ -440,6 +440,12 @@ TEST_F(TarifCall, WhatItCannotPriceEndsWithOneGermanLineAndNothingOnStandardOutp
         EXPECT_EQ(r.err, c.message + "\n");
         EXPECT_EQ(r.out, "") << c.message;
     }
+    // An own area code in vexal.ini that cannot be one.
+    testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nOrtsnetz=621\n");
+    auto r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90", "--number", "55512"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "tarif: das Ortsnetz '621' in vexal.ini ist keine Vorwahl aus Ziffern, die mit 0 beginnt\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(TarifCall, BadOptionValuesAreUsageErrors)

@@ -231,16 +231,16 @@ TDestination destinationOf(const std::optional<std::string> &zone, const std::op
         return to;
     const std::string number = cp1252::fromUtf8(*dialled);
     const std::string areaCode = ortsnetz ? *ortsnetz : calldata::ReadOwnAreaCode("vexal.ini");
+    // A local number is one that reads only with an area code before it.
+    const bool local = !callprice::NumberDigits(number, "");
+    if (local && areaCode.empty())
+        throw mti::Error("tarif: die Rufnummer '" + *dialled +
+                         "' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: --ortsnetz VORWAHL angeben "
+                         "oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini eintragen");
     const std::optional<std::string> digits = callprice::NumberDigits(number, areaCode);
-    if (!digits) {
-        // The number itself is fine (it reads with any area code): what is
-        // missing is the area code of a local number.
-        if (areaCode.empty())
-            throw mti::Error("tarif: die Rufnummer '" + *dialled +
-                             "' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: --ortsnetz VORWAHL angeben "
-                             "oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini eintragen");
-        throw mti::Error("tarif: das Ortsnetz '" + utf8(areaCode) + "' in vexal.ini ist keine Vorwahl aus Ziffern");
-    }
+    if (!digits || (*digits)[0] != '0')
+        throw mti::Error("tarif: das Ortsnetz '" + utf8(areaCode) +
+                         "' in vexal.ini ist keine Vorwahl aus Ziffern, die mit 0 beginnt");
     to.Digits = *digits;
     if (zone)
         return to;
