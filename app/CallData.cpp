@@ -148,12 +148,19 @@ std::string ReadOwnAreaCode(const std::string &iniPath)
     return platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "", iniPath);
 }
 
+std::string BillingRowText(const TBillingRule &rule)
+{
+    return message("Gesellschaft %s, %s", {std::to_string(rule.ID), zoneText(rule.Tarifzone)});
+}
+
+std::string PrefixRowText(const TPrefix &prefix) { return message("Vorwahl „%s“", {prefix.Vorwahl}); }
+
 std::vector<std::string> BillingRuleFaults(const std::vector<TBillingRule> &rules)
 {
     std::vector<std::string> faults;
     std::set<std::pair<int, std::string>> seen;
     for (const TBillingRule &rule : rules) {
-        const std::string row = message("Gesellschaft %s, %s", {std::to_string(rule.ID), zoneText(rule.Tarifzone)});
+        const std::string row = BillingRowText(rule);
         if (rule.ErsterTakt < 1)
             faults.push_back(message("%s: der erste Takt (%s s) ist kürzer als eine Sekunde.",
                                      {row, std::to_string(rule.ErsterTakt)}));
@@ -175,7 +182,7 @@ std::vector<std::string> PrefixFaults(const std::vector<TPrefix> &prefixes)
     std::vector<std::string> faults;
     std::set<std::string> seen;
     for (const TPrefix &prefix : prefixes) {
-        const std::string row = message("Vorwahl „%s“", {prefix.Vorwahl});
+        const std::string row = PrefixRowText(prefix);
         if (!allDigits(prefix.Vorwahl))
             faults.push_back(message("%s: eine Vorwahl besteht nur aus Ziffern.", {row}));
         if (prefix.Tarifzone.empty())

@@ -34,6 +34,11 @@ std::string ReadOwnAreaCode(const std::string &iniPath);
 // a second, a fee or least price below zero, two rows for one company and
 // zone; a prefix that is empty or holds more than digits, a prefix without a
 // zone, a prefix given twice.
+// How those lines name a row: "Gesellschaft 5, Zone „City“" (or ", alle
+// Zonen" for an empty zone) and "Vorwahl „0621“", in Windows-1252.
+std::string BillingRowText(const callprice::TBillingRule &rule);
+std::string PrefixRowText(const callprice::TPrefix &prefix);
+
 std::vector<std::string> BillingRuleFaults(const std::vector<callprice::TBillingRule> &rules);
 std::vector<std::string> PrefixFaults(const std::vector<callprice::TPrefix> &prefixes);
 

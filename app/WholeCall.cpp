@@ -32,6 +32,24 @@ std::vector<std::string> Columns(const TOffer &offer)
     return {offer.Firma, offer.Netzvorwahl, FormatCurr("0.0000 DM", offer.Total), offer.WindowsText()};
 }
 
+TOffer OfferOf(const callprice::TOffer &priced)
+{
+    TOffer offer;
+    offer.ID = priced.ID;
+    offer.Firma = priced.Firma;
+    offer.Netzvorwahl = priced.Netzvorwahl;
+    offer.Complete = priced.Complete;
+    offer.Total = priced.Total;
+    if (!priced.Complete) {
+        int64_t day = 0, milliseconds = 0;
+        SplitDateTime(priced.GapAt, day, milliseconds);
+        offer.GapMinute = static_cast<int>(milliseconds / 60000);
+    }
+    for (const callprice::TWindowUse &used : priced.Windows)
+        offer.Windows.push_back({used.ZeitAnfang, used.ZeitEnde, static_cast<int>(used.Seconds / 60)});
+    return offer;
+}
+
 std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes)
 {
     // Billed 60/60 without fee or least price, on a date whose kind of day
@@ -41,22 +59,8 @@ std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines
     call.Start = searchrules::TimeOfMinute(startMinute % searchrules::kMinutesOfDay);
     call.Seconds = minutes * 60;
     std::vector<TOffer> offers;
-    for (const callprice::TOffer &priced : callprice::PriceCall(lines, lines, {}, call)) {
-        TOffer offer;
-        offer.ID = priced.ID;
-        offer.Firma = priced.Firma;
-        offer.Netzvorwahl = priced.Netzvorwahl;
-        offer.Complete = priced.Complete;
-        offer.Total = priced.Total;
-        if (!priced.Complete) {
-            int64_t day = 0, milliseconds = 0;
-            SplitDateTime(priced.GapAt, day, milliseconds);
-            offer.GapMinute = static_cast<int>(milliseconds / 60000);
-        }
-        for (const callprice::TWindowUse &used : priced.Windows)
-            offer.Windows.push_back({used.ZeitAnfang, used.ZeitEnde, static_cast<int>(used.Seconds / 60)});
-        offers.push_back(std::move(offer));
-    }
+    for (const callprice::TOffer &priced : callprice::PriceCall(lines, lines, {}, call))
+        offers.push_back(OfferOf(priced));
     return offers;
 }
 

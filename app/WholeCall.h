@@ -57,4 +57,8 @@ std::vector<std::string> Columns(const TOffer &offer);
 
 std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes);
 
+// A call's offer in whole minutes: the seconds charged in each window cut to
+// minutes, the gap to its minute of the day (its date dropped).
+TOffer OfferOf(const callprice::TOffer &priced);
+
 } // namespace wholecall

@@ -6,20 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace {
 
 const std::string kData = std::string(QUORVEL_SOURCE_DIR) + "/data/";
 
-// A table file name in dir made from a shipped schema and the CSV text.
-std::string table(const testsupport::TempDir &dir, const std::string &name, const std::string &schema,
-                  const std::string &csv)
+// A table file name in dir made from a schema file and the CSV text.
+std::string tableOf(const testsupport::TempDir &dir, const std::string &name, const std::string &schemaFile,
+                    const std::string &csv)
 {
     const std::string file = dir.file(name + ".mti");
     testsupport::writeFile(dir.file(name + ".csv"), csv);
-    mtitest::runOk(dir, {"create", file, kData + schema});
+    mtitest::runOk(dir, {"create", file, schemaFile});
     mtitest::runOk(dir, {"import", file, dir.file(name + ".csv")});
     return file;
+}
+
+// The same from a shipped schema.
+std::string table(const testsupport::TempDir &dir, const std::string &name, const std::string &schema,
+                  const std::string &csv)
+{
+    return tableOf(dir, name, kData + schema, csv);
 }
 
 class TarifCli : public testing::Test {
@@ -56,6 +64,9 @@ protected:
     }
 
     testsupport::TempDir dir;
+    // The tool reads the current folder's Data/ and vexal.ini: the folder's
+    // are the test's own.
+    testsupport::InFolder inDir{dir.path()};
     std::string companies, tariffs;
 };
 
@@ -95,6 +106,23 @@ TEST_F(TarifCli, MinutesGiveTheWholeCallsTotalsCheapestFirstAndGapsLast)
     EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
                      "\"Brücke, Süd\",01022,1.0800,\"\"\r\n"
                      "Alpha,01011,1.1150,\"08:00–18:00 × 5, 18:00–24:00 × 7\"\r\n"
+                     "O'Neil Tel,01033,,Lücke um 18:00\r\n");
+}
+
+TEST_F(TarifCli, MinutesUnderIncrementsOfPartMinutesShowTheWindowsInMinutesAndSeconds)
+{
+    // Alpha bills 45/45: from 17:58:00 three increments in 08:00-18:00
+    // (135 s × 0.125 = 16.875) and one from 18:00:15 (45 s × 0.07 = 3.15):
+    // 20.025 / 60 = 0.33375, rounded half away from zero to 0.3338.
+    std::filesystem::create_directory(dir.file("Data"));
+    table(dir, "Data/takte", "takte.schema",
+          "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+          "1,,45,45,0,0\n");
+    auto r = search("17:58", "City", "WT", {"--minutes", "3"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                     "\"Brücke, Süd\",01022,0.2700,\"\"\r\n"
+                     "Alpha,01011,0.3338,\"08:00–18:00 × 2:15, 18:00–24:00 × 0:45\"\r\n"
                      "O'Neil Tel,01033,,Lücke um 18:00\r\n");
 }
 
@@ -215,12 +243,340 @@ TEST_F(TarifCli, CheckWritesPricesInTheChosenLocale)
     EXPECT_NE(r.out.find("der Tarif 0,0000 DM ist nicht positiv"), std::string::npos) << r.out;
 }
 
+// The call fixture: four companies in zone "Fern", billed as below, with
+// City and Regio lines for the numbers.
+//
+//   Alpha 01011  Fern WT 00-24 0.12, WE 00-24 0.06   60/1, fee 0.05 (City: 1/1, no fee)
+//   Beta  01022  Fern WT 00-24 0.10, WE 00-24 0.05   300/300
+//   Gamma 01033  Fern WT 00-24 0.20                  1/1, least 0.30
+//   Delta 01044  Fern WT 08-18 0.15                  no row: 60/60
+class TarifCall : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        companies = table(dir, "Telefon", "Telefon.schema",
+                          "ID,Firma,Strasse,PLZ,Stadt,Netzvorwahl,Text\n"
+                          "1,Alpha,,,,01011,\n"
+                          "2,Beta,,,,01022,\n"
+                          "3,Gamma,,,,01033,\n"
+                          "4,Delta,,,,01044,\n");
+        tariffs = table(dir, "tarife", "tarife.schema",
+                        "ZeitAnfang,ZeitEnde,Tarifzone,Tarif,Tag,ID\n"
+                        "00:00,24:00,Fern,0.12,WT,1\n"
+                        "00:00,24:00,Fern,0.06,WE,1\n"
+                        "00:00,24:00,Fern,0.1,WT,2\n"
+                        "00:00,24:00,Fern,0.05,WE,2\n"
+                        "00:00,24:00,Fern,0.2,WT,3\n"
+                        "08:00,18:00,Fern,0.15,WT,4\n"
+                        "00:00,24:00,City,0.06,WT,1\n"
+                        "00:00,24:00,City,0.04,WT,2\n"
+                        "00:00,24:00,Regio,0.5,WT,1\n");
+        takte = table(dir, "takte", "takte.schema",
+                      "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+                      "1,,60,1,0.05,0\n"
+                      "1,City,1,1,0,0\n"
+                      "2,,300,300,0,0\n"
+                      "3,,1,1,0,0.3\n");
+        vorwahlen = table(dir, "vorwahlen", "vorwahlen.schema",
+                          "Vorwahl,Tarifzone\n"
+                          "062,Regio\n"
+                          "0621,City\n"
+                          "017,Mobil\n");
+    }
+
+    mtitest::Result call(std::vector<std::string> options, bool withFiles = true)
+    {
+        std::vector<std::string> args = {"call", tariffs, companies};
+        if (withFiles)
+            args.insert(args.end(), {"--takte", takte, "--vorwahlen", vorwahlen});
+        args.insert(args.end(), options.begin(), options.end());
+        return mtitest::runProgram(TARIF_PATH, dir, args);
+    }
+
+    mtitest::Result tarif(const std::vector<std::string> &args) { return mtitest::runProgram(TARIF_PATH, dir, args); }
+
+    // The fixture's billing and prefix files as the current folder's.
+    void makeDefaultFiles()
+    {
+        std::filesystem::create_directory(dir.file("Data"));
+        std::filesystem::copy_file(takte, dir.file("Data/takte.mti"));
+        std::filesystem::copy_file(vorwahlen, dir.file("Data/vorwahlen.mti"));
+    }
+
+    testsupport::TempDir dir;
+    testsupport::InFolder inDir{dir.path()};
+    std::string companies, tariffs, takte, vorwahlen;
+};
+
+const std::string kCallHeader = "Firma,Netzvorwahl,Wahl,Takt,Einwahl,Gesamt,Zeitfenster\r\n";
+
+TEST_F(TarifCall, PricesEachCompanyByItsIncrementsFeeAndLeastPrice)
+{
+    // Wednesday 12:00 for 61 s into Fern:
+    //   Alpha 60/1:    60 + 1 s × 0.12 / 60 = 0.1220, + 0.05 fee = 0.1720
+    //   Delta 60/60:   120 s × 0.15 / 60                        = 0.3000
+    //   Gamma 1/1:     61 s × 0.20 / 60 = 0.2033, raised to the least 0.3000
+    //   Beta 300/300:  300 s × 0.10 / 60                        = 0.5000
+    // Delta and Gamma tie: by name.
+    const std::string expected = kCallHeader + "Alpha,01011,,60/1,0.0500,0.1720,\"\"\r\n"
+                                               "Delta,01044,,60/60,0.0000,0.3000,\"\"\r\n"
+                                               "Gamma,01033,,1/1 mind. 0.3000,0.0000,0.3000,\"\"\r\n"
+                                               "Beta,01022,,300/300,0.0000,0.5000,\"\"\r\n";
+    for (const std::string duration : {"61", "1:01"}) {
+        auto r = call({"--date", "2026-12-09", "--time", "12:00", "--duration", duration, "--zone", "Fern"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "") << "the zone was given, not found";
+        EXPECT_EQ(r.out, expected) << duration;
+    }
+}
+
+TEST_F(TarifCall, AFridayCallPastMidnightGoesOnAtWeekendPricesAndGapsComeLast)
+{
+    // Friday 23:59:00 for 3:00:
+    //   Alpha 60/1: 60 s at WT 0.12 = 7.20, then 120 × 1 s from Saturday
+    //     00:00 at WE 0.06 = 7.20; 14.40 / 60 = 0.2400, + 0.05 = 0.2900
+    //   Beta 300/300: one increment from Friday 23:59 at WT 0.10 = 0.5000
+    //   Delta: nothing at 23:59; Gamma: no weekend line at Saturday 00:00.
+    auto r = call({"--date", "2026-12-11", "--time", "23:59:00", "--duration", "180", "--zone", "Fern"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kCallHeader + "Alpha,01011,,60/1,0.0500,0.2900,\"WT 00:00–24:00 × 1:00, WE 00:00–24:00 × 2:00\"\r\n"
+                                   "Beta,01022,,300/300,0.0000,0.5000,\"\"\r\n"
+                                   "Delta,01044,,60/60,0.0000,,Lücke um 23:59\r\n"
+                                   "Gamma,01033,,1/1 mind. 0.3000,0.0000,,Lücke um 00:00 am 12.12.2026\r\n");
+}
+
+TEST_F(TarifCall, TheLongestPrefixOfTheNumberChoosesTheZoneAndTheNumberIsDialledAfterThePrefix)
+{
+    // 0621 555-12: 0621 (City) and not 062 (Regio).  Wednesday 10:00, 90 s:
+    //   Alpha's City row 1/1 without fee: 90 × 0.06 / 60 = 0.0900
+    //   Beta 300/300: 300 × 0.04 / 60 = 0.2000
+    const std::string expected = kCallHeader + "Alpha,01011,01011062155512,1/1,0.0000,0.0900,\"\"\r\n"
+                                               "Beta,01022,01022062155512,300/300,0.0000,0.2000,\"\"\r\n";
+    const std::vector<std::string> when = {"--date", "2026-12-09", "--time", "10:00", "--duration", "1:30"};
+    auto withNumber = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), when.begin(), when.end());
+        return call(more);
+    };
+    auto r = withNumber({"--number", "0621 555-12"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.err, "tarif: Tarifzone 'City' nach der Vorwahl 0621\n");
+
+    // A local number: the own area code of --ortsnetz goes before it.
+    r = withNumber({"--number", "55512", "--ortsnetz", "0621"});
+    EXPECT_EQ(r.out, expected) << r.err;
+    EXPECT_EQ(r.err, "tarif: Tarifzone 'City' nach der Vorwahl 0621\n");
+
+    // ... or the one in the current folder's vexal.ini, unless --ortsnetz is given.
+    testsupport::writeFile(dir.file("vexal.ini"), "[Tag]\n0=WE\n1=WT\n\n[Anschluss]\nOrtsnetz=0621\n");
+    r = withNumber({"--number", "55512"});
+    EXPECT_EQ(r.out, expected) << r.err;
+    r = withNumber({"--number", "55512", "--ortsnetz", "0170"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kCallHeader) << "no company has lines in Mobil";
+    EXPECT_EQ(r.err, "tarif: Tarifzone 'Mobil' nach der Vorwahl 017\n");
+
+    // A zone given wins over the number's; the number is still dialled.
+    r = withNumber({"--number", "0621 555-12", "--zone", "Regio"});
+    EXPECT_EQ(r.out, kCallHeader + "Alpha,01011,01011062155512,60/1,0.0500,0.8000,\"\"\r\n") << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(TarifCall, WithoutGivenFilesItTakesThoseOfTheCurrentFolder)
+{
+    const std::vector<std::string> options = {"--date", "2026-12-09", "--time", "10:00", "--duration", "90",
+                                              "--number", "0621 555-12"};
+    auto r = call(options, false);
+    EXPECT_EQ(r.exitCode, 1) << "no prefix file, no zone";
+    EXPECT_EQ(r.err, "tarif: ohne Vorwahldatei (Data/vorwahlen.mti oder --vorwahlen) hat die Rufnummer "
+                     "'0621 555-12' keine Tarifzone; die Zone mit --zone angeben\n");
+    EXPECT_EQ(r.out, "");
+    // Without a billing file every company bills 60/60: Alpha 120 × 0.06 / 60.
+    r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90", "--zone", "City"}, false);
+    EXPECT_EQ(r.out, kCallHeader + "Beta,01022,,60/60,0.0000,0.0800,\"\"\r\n"
+                                   "Alpha,01011,,60/60,0.0000,0.1200,\"\"\r\n")
+        << r.err;
+
+    makeDefaultFiles();
+    r = call(options, false);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, kCallHeader + "Alpha,01011,01011062155512,1/1,0.0000,0.0900,\"\"\r\n"
+                                   "Beta,01022,01022062155512,300/300,0.0000,0.2000,\"\"\r\n");
+}
+
+TEST_F(TarifCall, WhatItCannotPriceEndsWithOneGermanLineAndNothingOnStandardOutput)
+{
+    const std::string missing = dir.file("fehlt.mti");
+    const std::vector<std::string> when = {"--date", "2026-12-09", "--time", "10:00", "--duration", "90"};
+    const std::string faulty = table(dir, "faulty", "takte.schema", "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+                                                                    "1,,60,60,0,0\n"
+                                                                    "1,,1,1,0,0\n");
+    struct Case {
+        std::vector<std::string> args;
+        bool withFiles;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--number", "0301234"}, true,
+         "tarif: keine Vorwahl in '" + vorwahlen + "' passt zur Rufnummer '0301234'; die Zone mit --zone angeben"},
+        {{"--number", "55512"}, true,
+         "tarif: die Rufnummer '55512' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: --ortsnetz VORWAHL "
+         "angeben oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini eintragen"},
+        {{"--zone", "Fern", "--takte", missing}, false, "tarif: die Abrechnungsdatei '" + missing + "' gibt es nicht"},
+        {{"--zone", "Fern", "--vorwahlen", missing}, false, "tarif: die Vorwahldatei '" + missing + "' gibt es nicht"},
+        {{"--zone", "Fern", "--takte", tariffs}, false,
+         "tarif: die Abrechnungsdatei '" + tariffs +
+             "' hat nicht die Felder einer Abrechnungstabelle: es fehlen ErsterTakt, Folgetakt, Einwahl und "
+             "Mindestpreis"},
+        // Rows that cannot both be meant price nothing.
+        {{"--zone", "Fern", "--takte", faulty}, false,
+         "tarif: Die Abrechnungstabelle „" + faulty + "“: Gesellschaft 1, alle Zonen: steht zweimal in der Tabelle."},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = when;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = call(args, c.withFiles);
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.out, "") << c.message;
+    }
+    // An own area code in vexal.ini that cannot be one.
+    testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nOrtsnetz=621\n");
+    auto r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90", "--number", "55512"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "tarif: das Ortsnetz '621' in vexal.ini ist keine Vorwahl aus Ziffern, die mit 0 beginnt\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--duration", "0"}, "--duration braucht eine Dauer von 1 Sekunde bis 10 Stunden, in Sekunden (90) oder "
+                              "als M:SS (1:30), nicht '0'"},
+        {{"--duration", "36001"}, "--duration braucht eine Dauer von 1 Sekunde bis 10 Stunden, in Sekunden (90) "
+                                  "oder als M:SS (1:30), nicht '36001'"},
+        {{"--duration", "600:01"}, "--duration braucht eine Dauer von 1 Sekunde bis 10 Stunden, in Sekunden (90) "
+                                   "oder als M:SS (1:30), nicht '600:01'"},
+        {{"--duration", "1:60"}, "--duration braucht eine Dauer von 1 Sekunde bis 10 Stunden, in Sekunden (90) "
+                                 "oder als M:SS (1:30), nicht '1:60'"},
+        {{"--duration", "1:5"}, "--duration braucht eine Dauer von 1 Sekunde bis 10 Stunden, in Sekunden (90) "
+                                "oder als M:SS (1:30), nicht '1:5'"},
+        {{"--duration", "-5"}, "--duration braucht eine Dauer von 1 Sekunde bis 10 Stunden, in Sekunden (90) "
+                               "oder als M:SS (1:30), nicht '-5'"},
+        {{"--date", "2026-02-29"}, "--date braucht ein Datum JJJJ-MM-TT, nicht '2026-02-29'"},
+        {{"--date", "9.12.2026"}, "--date braucht ein Datum JJJJ-MM-TT, nicht '9.12.2026'"},
+        {{"--time", "24:00"}, "--time braucht eine Uhrzeit HH:MM oder HH:MM:SS von 00:00 bis 23:59:59, nicht '24:00'"},
+        {{"--time", "12:00:60"},
+         "--time braucht eine Uhrzeit HH:MM oder HH:MM:SS von 00:00 bis 23:59:59, nicht '12:00:60'"},
+        {{"--number", "+49 621 1"},
+         "--number braucht eine Rufnummer aus Ziffern (Leerzeichen, /, - und Klammern dürfen darin stehen), "
+         "nicht '+49 621 1'"},
+        {{"--ortsnetz", "621"}, "--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 beginnt, nicht '621'"},
+    };
+    for (const auto &[change, message] : cases) {
+        std::map<std::string, std::string> options = {{"--date", "2026-12-09"}, {"--time", "10:00"},
+                                                      {"--duration", "90"}, {"--zone", "Fern"}};
+        for (size_t i = 0; i < change.size(); i += 2)
+            options[change[i]] = change[i + 1];
+        std::vector<std::string> args;
+        for (const auto &[name, value] : options)
+            args.insert(args.end(), {name, value});
+        auto r = call(args);
+        EXPECT_EQ(r.exitCode, 2) << message;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "tarif: " + message + "\n");
+        EXPECT_NE(r.err.find("Aufruf: tarif search"), std::string::npos) << "the usage follows";
+        EXPECT_EQ(r.out, "") << message;
+    }
+    auto r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("tarif call braucht --date, --time, --duration und --zone oder --number"), std::string::npos);
+    // The bounds themselves are calls.
+    for (const std::string duration : {"1", "600:00", "36000"}) {
+        r = call({"--date", "2026-12-09", "--time", "00:00:01", "--duration", duration, "--zone", "Fern"});
+        EXPECT_EQ(r.exitCode, 0) << duration << r.err;
+    }
+}
+
+TEST_F(TarifCall, SearchMinutesBillsByTheCurrentFoldersRules)
+{
+    // One minute from 12:00, Fern, WT.  Without billing files each started
+    // minute: Beta 0.10, Alpha 0.12, Delta 0.15, Gamma 0.20.
+    std::vector<std::string> args = {"search", tariffs, companies, "--time", "12:00", "--zone", "Fern", "--day", "WT",
+                                     "--minutes", "1"};
+    auto r = mtitest::runProgram(TARIF_PATH, dir, args);
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                     "Beta,01022,0.1000,\"\"\r\n"
+                     "Alpha,01011,0.1200,\"\"\r\n"
+                     "Delta,01044,0.1500,\"\"\r\n"
+                     "Gamma,01033,0.2000,\"\"\r\n")
+        << r.err;
+    // With them: Alpha 0.12 + 0.05 fee, Gamma raised to 0.30, Beta 300 s.
+    makeDefaultFiles();
+    r = mtitest::runProgram(TARIF_PATH, dir, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                     "Delta,01044,0.1500,\"\"\r\n"
+                     "Alpha,01011,0.1700,\"\"\r\n"
+                     "Gamma,01033,0.3000,\"\"\r\n"
+                     "Beta,01022,0.5000,\"\"\r\n");
+}
+
+TEST_F(TarifCall, CheckReportsBillingAndPrefixRowsThatCannotServe)
+{
+    const std::string tariffFindings = "Delta (ID 4), Fern, WT: Lücke von 00:00 bis 08:00\n"
+                                       "Delta (ID 4), Fern, WT: Lücke von 18:00 bis 24:00\n";
+    auto r = tarif({"check", tariffs, companies});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, tariffFindings) << "no billing or prefix file to check";
+
+    // The current folder's files: no line is in Mobil, where 017 leads.
+    makeDefaultFiles();
+    r = tarif({"check", tariffs, companies});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, tariffFindings + "Data/vorwahlen.mti: Vorwahl „017“: keine Tarifzeile hat die Tarifzone „Mobil“.\n");
+
+    // Rows the shipped schemas would refuse, stored under a schema without
+    // their bounds: they are reported, not refused.
+    testsupport::writeFile(dir.file("lose.schema"), "field ID I\nfield Tarifzone S 13\nfield ErsterTakt I\n"
+                                                    "field Folgetakt I\nfield Einwahl C\nfield Mindestpreis C\n");
+    const std::string rules = tableOf(dir, "lose", dir.file("lose.schema"),
+                                      "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+                                      "1,,60,1,0.05,0\n"
+                                      "3,,0,60,0,0\n"
+                                      "7,,60,60,0,0\n"
+                                      "2,Mond,60,60,0,0\n"
+                                      "1,Regio,60,60,0,0\n");
+    const std::string prefixes = table(dir, "wahl", "vorwahlen.schema",
+                                       "Vorwahl,Tarifzone\n"
+                                       "0621,City\n"
+                                       "06x1,City\n"
+                                       "089,Mars\n");
+    r = tarif({"check", tariffs, companies, "--takte", rules, "--vorwahlen", prefixes});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, tariffFindings + rules + ": Gesellschaft 3, alle Zonen: der erste Takt (0 s) ist kürzer als eine Sekunde.\n" +
+                         rules + ": Gesellschaft 7, alle Zonen: die ID 7 nennt keine Gesellschaft.\n" +
+                         rules + ": Gesellschaft 2, Zone „Mond“: die Gesellschaft hat keine Tarifzeile in dieser Zone.\n" +
+                         prefixes + ": Vorwahl „06x1“: eine Vorwahl besteht nur aus Ziffern.\n" +
+                         prefixes + ": Vorwahl „089“: keine Tarifzeile hat die Tarifzone „Mars“.\n");
+
+    // A given file that is not there is an error, not a pass.
+    r = tarif({"check", tariffs, companies, "--takte", dir.file("fehlt.mti")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "tarif: die Abrechnungsdatei '" + dir.file("fehlt.mti") + "' gibt es nicht\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(TarifSampleData, TheShippedFilesPassTheCheck)
 {
     testsupport::TempDir dir;
     const std::string companies = table(dir, "Telefon", "Telefon.schema", testsupport::readFile(kData + "Telefon.csv"));
     const std::string tariffs = table(dir, "tarife", "tarife.schema", testsupport::readFile(kData + "tarife.csv"));
-    auto r = mtitest::runProgram(TARIF_PATH, dir, {"check", tariffs, companies});
+    const std::string takte = table(dir, "takte", "takte.schema", testsupport::readFile(kData + "takte.csv"));
+    const std::string vorwahlen =
+        table(dir, "vorwahlen", "vorwahlen.schema", testsupport::readFile(kData + "vorwahlen.csv"));
+    auto r = mtitest::runProgram(TARIF_PATH, dir,
+                                 {"check", tariffs, companies, "--takte", takte, "--vorwahlen", vorwahlen});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
 }

@@ -6,6 +6,8 @@
 #include "tools/mti/TableLayer.h"
 
 #include <filesystem>
+#include <set>
+#include <utility>
 
 namespace tarif {
 
@@ -23,6 +25,19 @@ const TFileKind kCompanyFile = {"Gesellschaftsdatei",
                                 {{"ID", TValueKind::WholeNumber},
                                  {"Firma", TValueKind::Text},
                                  {"Netzvorwahl", TValueKind::Text}}};
+
+const TFileKind kBillingFile = {"Abrechnungsdatei",
+                                "Abrechnungstabelle",
+                                {{"ID", TValueKind::WholeNumber},
+                                 {"Tarifzone", TValueKind::Text},
+                                 {"ErsterTakt", TValueKind::WholeNumber},
+                                 {"Folgetakt", TValueKind::WholeNumber},
+                                 {"Einwahl", TValueKind::Amount},
+                                 {"Mindestpreis", TValueKind::Amount}}};
+
+const TFileKind kPrefixFile = {"Vorwahldatei",
+                               "Vorwahltabelle",
+                               {{"Vorwahl", TValueKind::Text}, {"Tarifzone", TValueKind::Text}}};
 
 namespace {
 
@@ -136,6 +151,46 @@ void CheckTableFile(const std::string &file, const TFileKind &kind)
         throw mti::Error(named + " hat nicht die Felder einer " + kind.TableWord + ": " + faults);
 }
 
+namespace {
+
+// The given file, checked; else the default when something of that name is
+// there (then checked too, so that a broken default is not passed over).
+std::optional<std::string> callFile(const std::optional<std::string> &given, const char *fallback,
+                                    const TFileKind &kind)
+{
+    std::error_code code;
+    std::optional<std::string> file = given;
+    if (!file && std::filesystem::symlink_status(fallback, code).type() != std::filesystem::file_type::not_found)
+        file = fallback;
+    if (file)
+        CheckTableFile(*file, kind);
+    return file;
+}
+
+} // namespace
+
+TCallFiles FindCallFiles(const std::optional<std::string> &takte, const std::optional<std::string> &vorwahlen)
+{
+    return {callFile(takte, calldata::kBillingFile, kBillingFile),
+            callFile(vorwahlen, calldata::kPrefixFile, kPrefixFile)};
+}
+
+calldata::TCallData ReadCallFiles(const TCallFiles &files, bool lenient)
+{
+    // A file not read stands as its default name, which names nothing (else
+    // FindCallFiles had taken it): no rows.
+    const std::string takte = files.Takte ? mti::enginePath(*files.Takte) : calldata::kBillingFile;
+    const std::string vorwahlen = files.Vorwahlen ? mti::enginePath(*files.Vorwahlen) : calldata::kPrefixFile;
+    const mti::QuietTableNames quiet;
+    try {
+        if (!lenient)
+            return calldata::ReadCallData(takte, vorwahlen);
+        return {calldata::ReadBillingRules(takte), calldata::ReadPrefixes(vorwahlen)};
+    } catch (const Exception &e) {
+        throw mti::Error("tarif: " + mti::messageOf(e));
+    }
+}
+
 TTables::TTables(const std::string &tariffFile, const std::string &companyFile)
 {
     CheckTableFile(tariffFile, kTariffFile);
@@ -154,6 +209,53 @@ std::vector<searchrules::TResultLine> TTables::Search(const std::string &zone, c
 std::vector<tariffcheck::TFinding> TTables::Check()
 {
     return guarded([&] { return tariffcheck::Check(*FReader); });
+}
+
+} // namespace tarif
+
+namespace tarif {
+
+std::vector<std::string> TTables::CheckCallData(const calldata::TCallData &data, const TCallFiles &files)
+{
+    const auto [companies, lines] = guarded([&] {
+        auto companies = FReader->Companies();
+        auto lines = FReader->AllLines(companies);
+        return std::make_pair(std::move(companies), std::move(lines));
+    });
+    std::set<std::string> zones;
+    std::set<std::pair<int, std::string>> zonesOfCompanies;
+    for (const searchrules::TResultLine &line : lines) {
+        zones.insert(line.Tarifzone);
+        zonesOfCompanies.insert({line.ID, line.Tarifzone});
+    }
+
+    std::vector<std::string> found;
+    auto report = [&](const std::optional<std::string> &file, const std::vector<std::string> &faults) {
+        for (const std::string &fault : faults)
+            found.push_back(cp1252::fromUtf8(*file) + ": " + fault);
+    };
+    if (files.Takte) {
+        report(files.Takte, calldata::BillingRuleFaults(data.Takte));
+        std::vector<std::string> unused;
+        for (const callprice::TBillingRule &rule : data.Takte) {
+            const std::string row = calldata::BillingRowText(rule);
+            if (!companies.count(rule.ID))
+                unused.push_back(row + ": die ID " + std::to_string(rule.ID) + " nennt keine Gesellschaft.");
+            else if (!rule.Tarifzone.empty() && !zonesOfCompanies.count({rule.ID, rule.Tarifzone}))
+                unused.push_back(row + ": die Gesellschaft hat keine Tarifzeile in dieser Zone.");
+        }
+        report(files.Takte, unused);
+    }
+    if (files.Vorwahlen) {
+        report(files.Vorwahlen, calldata::PrefixFaults(data.Vorwahlen));
+        std::vector<std::string> unused;
+        for (const callprice::TPrefix &prefix : data.Vorwahlen)
+            if (!prefix.Tarifzone.empty() && !zones.count(prefix.Tarifzone))
+                unused.push_back(calldata::PrefixRowText(prefix) + ": keine Tarifzeile hat die Tarifzone \x84" +
+                                 prefix.Tarifzone + "\x93.");
+        report(files.Vorwahlen, unused);
+    }
+    return found;
 }
 
 } // namespace tarif

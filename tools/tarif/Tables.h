@@ -6,6 +6,7 @@
 // stay in Windows-1252.
 #pragma once
 
+#include "app/CallData.h"
 #include "app/TariffCheck.h"
 #include "app/TariffReader.h"
 
@@ -34,12 +35,29 @@ struct TFileKind {
 
 extern const TFileKind kTariffFile;
 extern const TFileKind kCompanyFile;
+extern const TFileKind kBillingFile;
+extern const TFileKind kPrefixFile;
 
 // Throws mti::Error with one German line, "die Tarifdatei 'FILE' gibt es
 // nicht" and the like, unless file is a table file with the fields of kind.
 // Field names are compared as the table layer finds them, without regard to
 // letter case; further fields are allowed.
 void CheckTableFile(const std::string &file, const TFileKind &kind);
+
+// The billing and prefix files a command reads (names as given, UTF-8):
+// those given, which must be there, else the current folder's
+// Data/takte.mti and Data/vorwahlen.mti when they are; empty for a file
+// that is not read.  Each file read is checked like the tables above.
+struct TCallFiles {
+    std::optional<std::string> Takte;
+    std::optional<std::string> Vorwahlen;
+};
+TCallFiles FindCallFiles(const std::optional<std::string> &takte, const std::optional<std::string> &vorwahlen);
+
+// The rows of those files.  For pricing a call (lenient false) a faulty row
+// fails with one German line naming its file; for the checks (lenient true)
+// rows are read as they are stored, so that their faults can be reported.
+calldata::TCallData ReadCallFiles(const TCallFiles &files, bool lenient);
 
 class TTables {
 public:
@@ -52,6 +70,12 @@ public:
                                                   std::optional<TDateTime> time);
     // The findings of the tariff checks on the two files.
     std::vector<tariffcheck::TFinding> Check();
+    // What keeps the billing and prefix rows of data from serving, one
+    // German line each (Windows-1252): calldata's faults of the rows, then
+    // billing rows whose ID names no company or whose zone none of the
+    // company's lines has, and prefixes into a zone no line has.  Each line
+    // begins with the name of its file as files give it.
+    std::vector<std::string> CheckCallData(const calldata::TCallData &data, const TCallFiles &files);
 
 private:
     std::unique_ptr<searchrules::TTariffReader> FReader;
