@@ -7,6 +7,8 @@
 #include "text/Cp1252.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -49,6 +51,15 @@ std::string typeName(TFieldType type)
     }
 }
 
+// The table layer takes files ending in ".mti" (or "._mt") only.
+bool hasTableExtension(const std::string &file)
+{
+    std::string extension = std::filesystem::path(file).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension == ".MTI" || extension == "._MT";
+}
+
 struct TExpectedField {
     const char *name;
     TFieldType type;
@@ -66,7 +77,10 @@ std::vector<Row> readTable(const std::string &file, const char *what, std::initi
         message("%s „%s“ lässt sich nicht lesen: die Datei ist keine Tabellendatei oder beschädigt.", {what, file});
     // Checked here, so that the table's name check never shows its box.
     if (!IsValidTableName(file))
-        throw EDatabaseError(unreadable);
+        throw EDatabaseError(hasTableExtension(file)
+                                 ? unreadable
+                                 : message("%s „%s“ lässt sich nicht lesen: eine Tabellendatei endet auf „.mti“.",
+                                           {what, file}));
     TDidoZazuz table(nullptr);
     table.SetTableName(file);
     table.SetReadOnly(true);

@@ -156,8 +156,7 @@ TEST_F(CallData, AFileThatIsThereButNoTableIsRefusedWithItsName)
              std::filesystem::rename("Data/takte.mti", "Data/takte.csv");
          },
          "Data/takte.csv",
-         "Die Abrechnungstabelle „Data/takte.csv“ lässt sich nicht lesen: die Datei ist keine Tabellendatei oder "
-         "beschädigt."},
+         "Die Abrechnungstabelle „Data/takte.csv“ lässt sich nicht lesen: eine Tabellendatei endet auf „.mti“."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
