@@ -62,7 +62,6 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, calllist::TCallList c
     EdRufnummer->setObjectName("EdRufnummer");
     LbZoneHinweis = new QLabel(this);
     LbZoneHinweis->setObjectName("LbZoneHinweis");
-    LbZoneHinweis->setWordWrap(true);
     DEdDatum = new QDateEdit(kDayZero.addDays(static_cast<qint64>(today)), this);
     DEdDatum->setObjectName("DEdDatum");
     DEdDatum->setDisplayFormat("dd.MM.yyyy");
@@ -88,6 +87,9 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, calllist::TCallList c
     CBTarifzone = NewChoiceBox(this, "CBTarifzone", zones, zone);
 
     auto *form = new QFormLayout;
+    // Inputs as wide as what they hold, not as the dialog.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    EdRufnummer->setMinimumWidth(220);
     form->addRow(labelFor(this, "&Rufnummer", EdRufnummer), EdRufnummer);
     form->addRow(static_cast<QWidget *>(nullptr), LbZoneHinweis);
     form->addRow(labelFor(this, "D&atum", DEdDatum), row({DEdDatum, LbTagesart}));
@@ -112,9 +114,10 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, calllist::TCallList c
     TVKosten->setTabKeyNavigation(false);
     TVKosten->verticalHeader()->hide();
     TVKosten->horizontalHeader()->setStretchLastSection(true);
-    TVKosten->setColumnWidth(0, 200);
-    TVKosten->setColumnWidth(2, 150);
-    TVKosten->setColumnWidth(3, 200);
+    TVKosten->setWordWrap(false);
+    TVKosten->setColumnWidth(0, 220);
+    TVKosten->setColumnWidth(2, 140);
+    TVKosten->setColumnWidth(3, 190);
     auto *copy = new QAction(QString::fromUtf8("Kopieren"), TVKosten);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
