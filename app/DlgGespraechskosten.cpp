@@ -1,112 +1,213 @@
 #include "app/DlgGespraechskosten.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-#include "app/WholeCall.h"
 #include "framework/ui/ChoiceBox.h"
 #include "framework/ui/CloseButton.h"
+#include "framework/ui/GridText.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/QtText.h"
 
-TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, searchrules::TLinesOf linesOf, const std::vector<std::string> &zones,
-                                           const std::string &zone, const std::vector<std::string> &days,
-                                           const std::string &day, int startMinute)
-    : QDialog(owner), FLinesOf(std::move(linesOf))
+namespace {
+
+// Day 0 of the date-time values.
+const QDate kDayZero(1899, 12, 30);
+
+// A label for input, its caption the input's accessible name.
+QLabel *labelFor(QWidget *parent, const char *caption, QWidget *input)
+{
+    auto *label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setBuddy(input);
+    input->setAccessibleName(QString::fromUtf8(caption).remove('&'));
+    return label;
+}
+
+QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
+{
+    auto *layout = new QHBoxLayout;
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return layout;
+}
+
+} // namespace
+
+TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, calllist::TCallList callList,
+                                           const std::vector<std::string> &zones, const std::string &zone,
+                                           TDateTime today, int startMinute)
+    : QDialog(owner), FCallList(std::move(callList))
 {
     setObjectName("DlgGespraechskosten");
     setWindowTitle(QString::fromUtf8("Gesprächskosten"));
 
+    // Made in reading order, which is also the order of the Tab key.
+    EdRufnummer = new QLineEdit(this);
+    EdRufnummer->setObjectName("EdRufnummer");
+    LbZoneHinweis = new QLabel(this);
+    LbZoneHinweis->setObjectName("LbZoneHinweis");
+    DEdDatum = new QDateEdit(kDayZero.addDays(static_cast<qint64>(today)), this);
+    DEdDatum->setObjectName("DEdDatum");
+    DEdDatum->setDisplayFormat("dd.MM.yyyy");
+    DEdDatum->setCalendarPopup(true);
+    // Dates before 1900 count their time of day backwards: not offered.
+    DEdDatum->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    LbTagesart = new QLabel(this);
+    LbTagesart->setObjectName("LbTagesart");
     TEdBeginn = new QTimeEdit(QTime(startMinute / 60, startMinute % 60), this);
     TEdBeginn->setObjectName("TEdBeginn");
     TEdBeginn->setDisplayFormat("HH:mm");
     TEdBeginn->setWrapping(true);
-    SEdDauer = new QSpinBox(this);
-    SEdDauer->setObjectName("SEdDauer");
-    SEdDauer->setRange(1, wholecall::kLongestCall);
-    SEdDauer->setValue(1);
-    SEdDauer->setSuffix(" Min.");
+    // From 0:01 to 600:00: the seconds' bounds follow the minutes.
+    SEdMinuten = new QSpinBox(this);
+    SEdMinuten->setObjectName("SEdMinuten");
+    SEdMinuten->setRange(0, callprice::kLongestCall / 60);
+    SEdMinuten->setValue(1);
+    SEdMinuten->setSuffix(" Min.");
+    SEdSekunden = new QSpinBox(this);
+    SEdSekunden->setObjectName("SEdSekunden");
+    SEdSekunden->setRange(0, 59);
+    SEdSekunden->setSuffix(" Sek.");
     CBTarifzone = NewChoiceBox(this, "CBTarifzone", zones, zone);
-    CBTag = NewChoiceBox(this, "CBTag", days, day);
 
     auto *form = new QFormLayout;
-    const std::pair<const char *, QWidget *> inputs[] = {
-        {"&Beginn", TEdBeginn}, {"&Dauer", SEdDauer}, {"Tarif&zone", CBTarifzone}, {"&Tag", CBTag}};
-    for (const auto &[caption, input] : inputs) {
-        auto *label = new QLabel(QString::fromUtf8(caption), this);
-        label->setBuddy(input);
-        input->setAccessibleName(QString(caption).remove('&'));
-        form->addRow(label, input);
-    }
+    // Inputs as wide as what they hold, not as the dialog.
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    EdRufnummer->setMinimumWidth(220);
+    form->addRow(labelFor(this, "&Rufnummer", EdRufnummer), EdRufnummer);
+    form->addRow(static_cast<QWidget *>(nullptr), LbZoneHinweis);
+    form->addRow(labelFor(this, "D&atum", DEdDatum), row({DEdDatum, LbTagesart}));
+    form->addRow(labelFor(this, "&Beginn", TEdBeginn), TEdBeginn);
+    form->addRow(labelFor(this, "&Dauer", SEdMinuten), row({SEdMinuten, SEdSekunden}));
+    SEdMinuten->setAccessibleName("Dauer, Minuten");
+    SEdSekunden->setAccessibleName("Dauer, Sekunden");
+    form->addRow(labelFor(this, "Tarif&zone", CBTarifzone), CBTarifzone);
 
-    Kosten = new QStandardItemModel(0, 4, this);
-    Kosten->setHorizontalHeaderLabels({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
+    Kosten = new QStandardItemModel(0, static_cast<int>(calllist::Titles().size()), this);
+    QStringList titles;
+    for (const std::string &title : calllist::Titles())
+        titles.append(toQString(title));
+    Kosten->setHorizontalHeaderLabels(titles);
     TVKosten = new QTableView(this);
     TVKosten->setObjectName("TVKosten");
-    TVKosten->setAccessibleName(QString::fromUtf8("Gesprächskosten je Gesellschaft"));
+    QLabel *listLabel = labelFor(this, "Ge&sprächskosten je Gesellschaft", TVKosten);
     TVKosten->setModel(Kosten);
     TVKosten->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TVKosten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    TVKosten->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TVKosten->setTabKeyNavigation(false);
     TVKosten->verticalHeader()->hide();
     TVKosten->horizontalHeader()->setStretchLastSection(true);
+    TVKosten->setWordWrap(false);
     TVKosten->setColumnWidth(0, 220);
+    TVKosten->setColumnWidth(2, 140);
+    TVKosten->setColumnWidth(3, 190);
+    auto *copy = new QAction(QString::fromUtf8("Kopieren"), TVKosten);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    TVKosten->addAction(copy);
+    TVKosten->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     QDialogButtonBox *buttons = NewCloseButtonBox(*this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(listLabel);
     layout->addWidget(TVKosten, 1);
     layout->addWidget(buttons);
-    resize(720, 420);
+    resize(900, 460);
+
+    QWidget *order[] = {EdRufnummer, DEdDatum, TEdBeginn, SEdMinuten, SEdSekunden, CBTarifzone, TVKosten};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    EdRufnummer->setFocus();
 
     auto recalculate = [this] { Guarded([this] { Recalculate(); }); };
+    connect(EdRufnummer, &QLineEdit::textChanged, this, [this] { Guarded([this] { numberChanged(); }); });
+    connect(DEdDatum, &QDateEdit::dateChanged, this, recalculate);
     connect(TEdBeginn, &QTimeEdit::timeChanged, this, recalculate);
-    connect(SEdDauer, &QSpinBox::valueChanged, this, recalculate);
+    connect(SEdMinuten, &QSpinBox::valueChanged, this, [this](int minutes) {
+        // Bounds that move the seconds recalculate through them first.
+        SEdSekunden->setRange(minutes == 0 ? 1 : 0, minutes == SEdMinuten->maximum() ? 0 : 59);
+        Guarded([this] { Recalculate(); });
+    });
+    connect(SEdSekunden, &QSpinBox::valueChanged, this, recalculate);
     connect(CBTarifzone, &QComboBox::currentTextChanged, this, recalculate);
-    connect(CBTag, &QComboBox::currentTextChanged, this, recalculate);
+    connect(copy, &QAction::triggered, this,
+            [this] { Guarded([this] { QApplication::clipboard()->setText(toQString(CopyText())); }); });
+    Recalculate();
+}
+
+TDateTime TDlgGespraechskosten::startDate() const
+{
+    return static_cast<TDateTime>(kDayZero.daysTo(DEdDatum->date()));
+}
+
+void TDlgGespraechskosten::numberChanged()
+{
+    const calllist::TNumberZone found = FCallList.ZoneOf(fromQString(EdRufnummer->text()));
+    LbZoneHinweis->setText(toQString(found.Note));
+    if (found.Tarifzone) {
+        // One calculation for the number, not a second one for the zone.
+        const QSignalBlocker quiet(CBTarifzone);
+        const QString zone = toQString(*found.Tarifzone);
+        int index = CBTarifzone->findText(zone, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (index < 0) {
+            CBTarifzone->addItem(zone);
+            index = CBTarifzone->count() - 1;
+        }
+        CBTarifzone->setCurrentIndex(index);
+    }
     Recalculate();
 }
 
 void TDlgGespraechskosten::Recalculate()
 {
-    const std::string zone = fromQString(CBTarifzone->currentText());
-    const std::string day = fromQString(CBTag->currentText());
-    if (!FLinesRead || zone != FLinesZone || day != FLinesDay) {
-        FLinesRead = false;
-        FLines = FLinesOf(zone, day);
-        FLinesZone = zone;
-        FLinesDay = day;
-        FLinesRead = true;
-    }
+    const TDateTime date = startDate();
+    LbTagesart->setText(toQString(calllist::DayKindText(date)));
+    callprice::TCall call;
     const QTime start = TEdBeginn->time();
-    const std::vector<wholecall::TOffer> offers =
-        wholecall::PriceCall(FLines, start.hour() * 60 + start.minute(), SEdDauer->value());
+    call.Start = date + searchrules::TimeOfMinute(start.hour() * 60 + start.minute());
+    call.Seconds = SEdMinuten->value() * 60 + SEdSekunden->value();
+    call.Tarifzone = fromQString(CBTarifzone->currentText());
+    // Whatever the pricing refuses leaves an empty list, not an old one.
+    FRows.clear();
     Kosten->removeRows(0, Kosten->rowCount());
-    for (const wholecall::TOffer &offer : offers) {
-        QList<QStandardItem *> row;
-        for (const std::string &text : wholecall::Columns(offer))
-            row.append(new QStandardItem(toQString(text)));
-        row[2]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Kosten->appendRow(row);
+    FRows = FCallList.Rows(call, fromQString(EdRufnummer->text()));
+    for (const std::vector<std::string> &texts : FRows) {
+        QList<QStandardItem *> items;
+        for (const std::string &text : texts)
+            items.append(new QStandardItem(toQString(text)));
+        items[4]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Kosten->appendRow(items);
     }
 }
 
-std::vector<std::vector<std::string>> TDlgGespraechskosten::Rows() const
+std::string TDlgGespraechskosten::CopyText() const
 {
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < Kosten->rowCount(); ++r) {
-        std::vector<std::string> row;
-        for (int c = 0; c < Kosten->columnCount(); ++c)
-            row.push_back(fromQString(Kosten->item(r, c)->text()));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    std::vector<TGridTextColumn> columns;
+    for (const std::string &title : calllist::Titles())
+        columns.push_back({title, {}});
+    TGridRows rows;
+    QModelIndexList selected = TVKosten->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end());
+    for (const QModelIndex &index : selected)
+        rows.push_back(FRows.at(static_cast<size_t>(index.row())));
+    return GridTabText(columns, selected.isEmpty() ? FRows : rows);
 }

@@ -1,20 +1,23 @@
-// TDlgGespraechskosten: what a whole call costs at each company.  The user
-// sets the start time, the length in minutes, the zone and the kind of day;
-// the list shows every company with lines of that zone and day, cheapest
-// total first, then those with a minute no line covers.  It is worked out
-// again whenever an input changes; the lines of a zone and day are read once
-// until the zone or day changes.
+// TDlgGespraechskosten: what one call costs at each company and what to dial.
+// The person may give the number (a number the prefixes know sets the zone),
+// sets the date (its kind of day shown beside it), the start time, the length
+// in minutes and seconds and the zone; the list shows every company with
+// lines for the call, cheapest total first, then those with an increment no
+// line covers.  It is worked out again whenever an input changes; the
+// pricing and every text of the list are calllist's and callprice's.
 #pragma once
 
 #include <QDialog>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/SearchRules.h"
+#include "app/CallList.h"
 
 class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
 class QSpinBox;
 class QStandardItemModel;
 class QTableView;
@@ -24,27 +27,33 @@ class TDlgGespraechskosten : public QDialog {
     Q_OBJECT
 
 public:
-    // zones and days: the search boxes' lists, with their current texts
-    // zone and day; startMinute: the minute of the day the call starts.
-    TDlgGespraechskosten(QWidget *owner, searchrules::TLinesOf linesOf, const std::vector<std::string> &zones,
-                         const std::string &zone, const std::vector<std::string> &days, const std::string &day,
-                         int startMinute);
+    // zones: the zone box's list with zone its current text; today: the
+    // date the call starts on; startMinute: the minute of the day it starts.
+    TDlgGespraechskosten(QWidget *owner, calllist::TCallList callList, const std::vector<std::string> &zones,
+                         const std::string &zone, TDateTime today, int startMinute);
 
+    QLineEdit *EdRufnummer = nullptr;
+    QLabel *LbZoneHinweis = nullptr;
+    QDateEdit *DEdDatum = nullptr;
+    QLabel *LbTagesart = nullptr;
     QTimeEdit *TEdBeginn = nullptr;
-    QSpinBox *SEdDauer = nullptr;
+    QSpinBox *SEdMinuten = nullptr;
+    QSpinBox *SEdSekunden = nullptr;
     QComboBox *CBTarifzone = nullptr;
-    QComboBox *CBTag = nullptr;
     QTableView *TVKosten = nullptr;
     QStandardItemModel *Kosten = nullptr;
 
-    // The list's rows as shown, one text per column.
-    std::vector<std::vector<std::string>> Rows() const;
+    // The list's rows as shown, one text per column (Windows-1252).
+    const calllist::TRows &Rows() const { return FRows; }
+    // What Ctrl+C puts on the clipboard: a header line and the selected
+    // rows (all rows when none is selected), cells separated by tabs.
+    std::string CopyText() const;
 
 private:
-    searchrules::TLinesOf FLinesOf;
-    std::string FLinesZone, FLinesDay;
-    std::vector<searchrules::TResultLine> FLines;
-    bool FLinesRead = false;
+    calllist::TCallList FCallList;
+    calllist::TRows FRows;
 
+    TDateTime startDate() const;
+    void numberChanged();
     void Recalculate();
 };

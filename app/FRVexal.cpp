@@ -17,6 +17,7 @@
 #include <iterator>
 #include <optional>
 
+#include "app/CallData.h"
 #include "app/DMT.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgInfo.h"
@@ -663,7 +664,14 @@ TFRVexal::TSearchChoice TFRVexal::searchChoice() const
 void TFRVexal::Gesprchskosten1Click()
 {
     const TSearchChoice choice = searchChoice();
-    TDlgGespraechskosten dialog(this, zoneDayLines(), HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day, choice.minute);
+    // The billing rules and prefixes of the current folder, the own area
+    // code of the settings.  A file that cannot be read as such a table keeps
+    // the dialog closed with a message naming it: prices on rules that are
+    // not the person's would look right and be wrong.
+    calllist::TCallList callList(zoneDayLines(), calldata::ReadCallData(),
+                                 calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"));
+    TDlgGespraechskosten dialog(this, std::move(callList), HistoryItems(THistoryBox::Tarifzonen), choice.zone,
+                                std::floor(Clock()), choice.minute);
     dialog.exec();
 }
 

@@ -1,6 +1,5 @@
 #include "app/WholeCall.h"
 
-#include "framework/Format.h"
 
 namespace wholecall {
 
@@ -23,13 +22,6 @@ std::string TOffer::GapText() const
     if (Complete)
         return {};
     return "L\xFC" "cke um " + searchrules::TimeText(searchrules::TimeOfMinute(GapMinute));
-}
-
-std::vector<std::string> Columns(const TOffer &offer)
-{
-    if (!offer.Complete)
-        return {offer.Firma, offer.Netzvorwahl, "", offer.GapText()};
-    return {offer.Firma, offer.Netzvorwahl, FormatCurr("0.0000 DM", offer.Total), offer.WindowsText()};
 }
 
 TOffer OfferOf(const callprice::TOffer &priced)

@@ -50,11 +50,6 @@ struct TOffer {
 // cheapest first (equal totals by name, then ID), then the incomplete ones by
 // name and ID.  Where two lines of a company apply at the same minute, the
 // cheaper one counts, as it heads the search's result.
-// The texts of an offer as a list shows them: company, dial prefix, the
-// total as "1,1150 DM" in the format settings (empty for an incomplete
-// offer), and the windows used or the gap.
-std::vector<std::string> Columns(const TOffer &offer);
-
 std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes);
 
 // A call's offer in whole minutes: the seconds charged in each window cut to

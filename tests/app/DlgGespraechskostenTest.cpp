@@ -1,14 +1,24 @@
-// The whole-call dialog on lines given by the test: the list a person reads
-// for a call across a window's end and one with a gap, reading the lines
-// again only for another zone or day, and the bounds of its inputs.
+// The call's dialog on lines, billing rules and prefixes given by the test,
+// driven with real keys: a number that sets the zone and what to dial, a
+// holiday priced at weekend lines, 1:01 minutes billed 60/60, 60/1 and 1/1,
+// Ctrl+C, the whole-minute figures of 60/60 billing, reading the lines again
+// only for another zone or kind of day, the inputs' bounds, names and order.
 #include "app/DlgGespraechskosten.h"
 
 #include "framework/FormatSettings.h"
 #include "tests/app/Fixture.h"
 #include "tests/support/Text.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
@@ -18,90 +28,303 @@
 namespace {
 
 using apptest::at;
-using apptest::resultLine;
 using Rows = std::vector<std::vector<std::string>>;
+using Lines = std::vector<std::string>;
+using testsupport::u;
+
+constexpr TDateTime kWednesday = 46365;   // 09.12.2026
+constexpr TDateTime kChristmasDay = 46381; // 25.12.2026, a Friday
+
+searchrules::TResultLine line(double from, double to, double price, int id, const std::string &firma,
+                              const std::string &prefix, const std::string &zone, const std::string &day)
+{
+    searchrules::TResultLine l = apptest::resultLine(from, to, price, id, firma, prefix);
+    l.Tarifzone = zone;
+    l.Tag = day;
+    return l;
+}
 
 class CallCostDialog : public testing::Test {
 protected:
     void SetUp() override { FormatSettings = TFormatSettings::German(); }
 
     // City/WT: Alpha three windows, Beta the whole day, Gamma the working
-    // day only; Fern/WT: Beta alone; nothing else.
+    // day only; City/WE: Alpha and Beta; Mobilfunk on both kinds of day.
     std::vector<searchrules::TResultLine> linesOf(const std::string &zone, const std::string &day)
     {
         asked.push_back(zone + "/" + day);
+        const auto l = [&](double from, double to, double price, int id, const char *firma, const char *prefix) {
+            return line(from, to, price, id, firma, prefix, zone, day);
+        };
         if (zone == "City" && day == "WT")
-            return {resultLine(at(8, 0), at(18, 0), 0.125, 1, "Alpha", "01011"), resultLine(0, DayEnd, 0.09, 2, "Beta", "01022"),
-                    resultLine(0, at(8, 0), 0.05, 1, "Alpha", "01011"), resultLine(at(8, 0), at(18, 0), 0.02, 3, "Gamma", "01033"),
-                    resultLine(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011")};
-        if (zone == "Fern" && day == "WT")
-            return {resultLine(0, DayEnd, 0.25, 2, "Beta", "01022")};
+            return {l(at(8, 0), at(18, 0), 0.125, 1, "Alpha", "01011"), l(0, DayEnd, 0.09, 2, "Beta", "01022"),
+                    l(0, at(8, 0), 0.05, 1, "Alpha", "01011"), l(at(8, 0), at(18, 0), 0.02, 3, "Gamma", "01033"),
+                    l(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011")};
+        if (zone == "City" && day == "WE")
+            return {l(0, DayEnd, 0.04, 1, "Alpha", "01011"), l(0, DayEnd, 0.06, 2, "Beta", "01022")};
+        if (zone == "Mobilfunk" && day == "WT")
+            return {l(0, DayEnd, 0.60, 1, "Alpha", "01011"), l(0, DayEnd, 0.50, 2, "Beta", "01022"),
+                    l(0, DayEnd, 0.30, 4, "Delta", "01044")};
         return {};
     }
 
-    std::unique_ptr<TDlgGespraechskosten> open(int startMinute)
+    // Alpha is billed 60/60 (no row), Beta 1/1, Gamma 60/1, Delta 60/60
+    // with a fee and a least price into the mobile networks.
+    static calldata::TCallData billing()
     {
-        return std::make_unique<TDlgGespraechskosten>(
-            nullptr, [this](const std::string &z, const std::string &d) { return linesOf(z, d); },
-            std::vector<std::string>{"City", "Fern"}, "City", std::vector<std::string>{"WE", "WT"}, "WT",
-            startMinute);
+        calldata::TCallData data;
+        data.Takte = {{2, "", 1, 1, {}, {}}, {3, "", 60, 1, {}, {}}, {4, "Mobilfunk", 60, 60, {390}, {4500}}};
+        data.Vorwahlen = {{"0", "Fern"}, {"017", "Mobilfunk"}, {"06251", "City"}};
+        return data;
     }
 
-    static Rows shown(const TDlgGespraechskosten &dialog)
+    void open(TDateTime today, int startMinute, calldata::TCallData data = billing())
     {
-        Rows rows = dialog.Rows();
-        for (auto &row : rows)
-            for (auto &text : row)
-                text = testsupport::u(text);
+        dialog = std::make_unique<TDlgGespraechskosten>(
+            nullptr,
+            calllist::TCallList([this](const std::string &z, const std::string &d) { return linesOf(z, d); },
+                                std::move(data), "06251"),
+            std::vector<std::string>{"City", "Fern", "Mobilfunk"}, "City", today, startMinute);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QApplication::setActiveWindow(dialog.get());
+    }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    static void type(const std::string &keys)
+    {
+        for (char c : keys)
+            QTest::keyClick(QApplication::focusWidget(), c);
+        QCoreApplication::processEvents();
+    }
+    // Into input as after a Tab to it: a text or number all selected, a
+    // date or time with its first part selected; then typed over.
+    static void typeInto(QWidget *input, const std::string &keys)
+    {
+        input->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        // Already in the text box: Ctrl+A, as a person selects its text.
+        if (qobject_cast<QLineEdit *>(input))
+            press(Qt::Key_A, Qt::ControlModifier);
+        type(keys);
+    }
+    // The call's length by keys: minutes first, then seconds.
+    void length(int minutes, int seconds)
+    {
+        typeInto(dialog->SEdMinuten, std::to_string(minutes));
+        typeInto(dialog->SEdSekunden, std::to_string(seconds));
+    }
+
+    Rows shown() const
+    {
+        Rows rows;
+        for (int r = 0; r < dialog->Kosten->rowCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 0; c < dialog->Kosten->columnCount(); ++c)
+                row.push_back(dialog->Kosten->item(r, c)->text().toStdString());
+            rows.push_back(std::move(row));
+        }
         return rows;
     }
+    std::string zone() const { return dialog->CBTarifzone->currentText().toStdString(); }
 
-    std::vector<std::string> asked;
+    std::unique_ptr<TDlgGespraechskosten> dialog;
+    Lines asked;
 };
 
-TEST_F(CallCostDialog, ListsEachCompanysTotalCheapestFirstAndAGapLast)
+TEST_F(CallCostDialog, ANumberSetsTheZoneAndWhatToDial)
 {
-    auto dialog = open(17 * 60 + 55);
-    dialog->SEdDauer->setValue(12);
+    open(kWednesday, 10 * 60);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->EdRufnummer) << "the number is the first input";
+    type("0171 2345678");
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "Zone aus der Rufnummer: Mobilfunk");
+    EXPECT_EQ(zone(), "Mobilfunk");
+    // 10:00 on a Wednesday for a minute: Delta 0,30 + 0,039 fee = 0,339,
+    // raised to its 0,45; Beta 60 x 0,50 / 60; Alpha 0,60.
+    EXPECT_EQ(shown(), (Rows{{"Delta", "01044", "0104401712345678", "60/60 + 0,0390 DM Einwahl, mind. 0,4500 DM",
+                              "0,4500 DM", ""},
+                             {"Beta", "01022", "0102201712345678", "1/1", "0,5000 DM", ""},
+                             {"Alpha", "01011", "0101101712345678", "60/60", "0,6000 DM", ""}}));
+
+    // A local number: the own area code goes before it, in the zone and in
+    // what is dialled.
+    typeInto(dialog->EdRufnummer, "123456");
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "Zone aus der Rufnummer: City");
+    EXPECT_EQ(zone(), "City");
+    EXPECT_EQ(shown()[0][2], "0103306251123456");
+
+    // A number no prefix begins leaves the zone to the person and says so;
+    // what to dial still carries its digits.
+    dialog->CBTarifzone->setFocus();
+    press(Qt::Key_Down); // Fern
+    typeInto(dialog->EdRufnummer, "+49 171");
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(),
+              "Die Rufnummer darf nur Ziffern, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte die Tarifzone wählen");
+    EXPECT_EQ(zone(), "Fern");
+    typeInto(dialog->EdRufnummer, "");
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "");
+}
+
+TEST_F(CallCostDialog, ANumberNoPrefixKnowsIsSaidSo)
+{
+    calldata::TCallData data = billing();
+    data.Vorwahlen = {{"017", "Mobilfunk"}};
+    open(kWednesday, 10 * 60, data);
+    type("0621 123");
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(),
+              "Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen");
+    EXPECT_EQ(zone(), "City") << "the zone stays as the person chose it";
+    // City/WT at 10:00, one minute, dialled with the number's digits.
+    EXPECT_EQ(shown()[0], (Lines{"Gamma", "01033", "010330621123", "60/1", "0,0200 DM", ""}));
+}
+
+TEST_F(CallCostDialog, AHolidayIsPricedAtWeekendLines)
+{
+    open(kWednesday, 10 * 60);
+    EXPECT_EQ(dialog->DEdDatum->date(), QDate(2026, 12, 9));
+    EXPECT_EQ(dialog->LbTagesart->text().toStdString(), "Werktag");
+    // 10:00 for a minute on a weekday: Gamma 0,02, Beta 0,09, Alpha 0,125.
+    EXPECT_EQ(shown().size(), 3u);
+    EXPECT_EQ(shown()[0][4], "0,0200 DM");
+
+    // Christmas Day, a Friday, typed into the date.
+    typeInto(dialog->DEdDatum, "25.12.2026");
+    EXPECT_EQ(dialog->DEdDatum->date(), QDate(2026, 12, 25));
+    EXPECT_EQ(dialog->LbTagesart->text().toStdString(), "Wochenende/Feiertag");
+    // Weekend lines: Alpha 0,04, Beta 60 x 0,06 / 60; Gamma has none.
+    EXPECT_EQ(shown(), (Rows{{"Alpha", "01011", "01011", "60/60", "0,0400 DM", ""},
+                             {"Beta", "01022", "01022", "1/1", "0,0600 DM", ""}}));
+    EXPECT_EQ(asked, (Lines{"City/WT", "City/WE"}));
+}
+
+TEST_F(CallCostDialog, OneMinuteAndOneSecondAtEachBilling)
+{
+    open(kWednesday, 10 * 60);
+    length(1, 1);
+    // 61 s at 10:00: Gamma 60/1 61 x 0,02 / 60 = 0,020333; Beta 1/1 61 x
+    // 0,09 / 60 = 0,0915; Alpha 60/60 two minutes x 0,125.
+    EXPECT_EQ(shown(), (Rows{{"Gamma", "01033", "01033", "60/1", "0,0203 DM", ""},
+                             {"Beta", "01022", "01022", "1/1", "0,0915 DM", ""},
+                             {"Alpha", "01011", "01011", "60/60", "0,2500 DM", ""}}));
+    // From 17:59: Alpha's second minute is at 18:00's 0,07 (0,195); Gamma's
+    // second increment starts at 18:00, where it has no line.
+    typeInto(dialog->TEdBeginn, "17:59");
+    EXPECT_EQ(dialog->TEdBeginn->time(), QTime(17, 59));
+    EXPECT_EQ(shown(), (Rows{{"Beta", "01022", "01022", "1/1", "0,0915 DM", ""},
+                             {"Alpha", "01011", "01011", "60/60", "0,1950 DM", "08:00–18:00 × 1:00, 18:00–24:00 × 1:00"},
+                             {"Gamma", "01033", "01033", "60/1", "", "Lücke um 18:00"}}));
+}
+
+TEST_F(CallCostDialog, CtrlCCopiesTheSelectedLinesOrAllWithTheTitles)
+{
+    open(kWednesday, 10 * 60);
+    length(1, 1);
+    QApplication::clipboard()->clear();
+    dialog->TVKosten->setFocus();
+    press(Qt::Key_C, Qt::ControlModifier);
+    const std::string header = "Firma\tNetzvorwahl\tWahl\tTakt\tGesamt\tZeitfenster\n";
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              header + "Gamma\t01033\t01033\t60/1\t0,0203 DM\t\n"
+                       "Beta\t01022\t01022\t1/1\t0,0915 DM\t\n"
+                       "Alpha\t01011\t01011\t60/60\t0,2500 DM\t\n");
+
+    // A click on Beta's line, Shift+Down to Alpha's.
+    const QRect beta = dialog->TVKosten->visualRect(dialog->Kosten->index(1, 0));
+    QTest::mouseClick(dialog->TVKosten->viewport(), Qt::LeftButton, {}, beta.center());
+    press(Qt::Key_Down, Qt::ShiftModifier);
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              header + "Beta\t01022\t01022\t1/1\t0,0915 DM\t\n"
+                       "Alpha\t01011\t01011\t60/60\t0,2500 DM\t\n");
+}
+
+TEST_F(CallCostDialog, WithoutBillingRulesTheWholeMinuteFiguresStay)
+{
+    open(kWednesday, 17 * 60 + 55, {});
+    length(12, 0);
     // 17:55 for 12 minutes: Beta 12 x 0,09 = 1,08; Alpha 5 x 0,125 + 7 x
     // 0,07 = 1,115; Gamma has no line for 18:00.
-    EXPECT_EQ(shown(*dialog), (Rows{{"Beta", "01022", "1,0800 DM", ""},
-                                    {"Alpha", "01011", "1,1150 DM", "08:00–18:00 × 5, 18:00–24:00 × 7"},
-                                    {"Gamma", "01033", "", "Lücke um 18:00"}}));
-    // 23:58 for 4 minutes goes on past midnight with the same day's lines:
+    EXPECT_EQ(shown(), (Rows{{"Beta", "01022", "01022", "60/60", "1,0800 DM", ""},
+                             {"Alpha", "01011", "01011", "60/60", "1,1150 DM", "08:00–18:00 × 5:00, 18:00–24:00 × 7:00"},
+                             {"Gamma", "01033", "01033", "60/60", "", "Lücke um 18:00"}}));
+    // 23:58 for 4 minutes goes on past midnight into Thursday, a weekday:
     // Alpha 2 x 0,07 + 2 x 0,05 = 0,24.
-    dialog->TEdBeginn->setTime(QTime(23, 58));
-    dialog->SEdDauer->setValue(4);
-    EXPECT_EQ(shown(*dialog)[0], (std::vector<std::string>{"Alpha", "01011", "0,2400 DM",
-                                                           "18:00–24:00 × 2, 00:00–08:00 × 2"}));
+    typeInto(dialog->TEdBeginn, "23:58");
+    length(4, 0);
+    EXPECT_EQ(shown()[0], (Lines{"Alpha", "01011", "01011", "60/60", "0,2400 DM", "18:00–24:00 × 2:00, 00:00–08:00 × 2:00"}));
 }
 
-TEST_F(CallCostDialog, ReadsTheLinesAgainOnlyForAnotherZoneOrDay)
+TEST_F(CallCostDialog, ReadsTheLinesAgainOnlyForAnotherZoneOrKindOfDay)
 {
-    auto dialog = open(9 * 60);
-    dialog->TEdBeginn->setTime(QTime(10, 0));
-    dialog->SEdDauer->setValue(30);
-    EXPECT_EQ(asked, (std::vector<std::string>{"City/WT"}));
-    dialog->CBTarifzone->setCurrentText("Fern");
-    EXPECT_EQ(asked.back(), "Fern/WT");
-    // Fern: Beta 30 x 0,25 = 7,50.
-    EXPECT_EQ(shown(*dialog), (Rows{{"Beta", "01022", "7,5000 DM", ""}}));
-    dialog->CBTag->setCurrentText("WE");
-    EXPECT_EQ(asked.back(), "Fern/WE");
-    EXPECT_TRUE(shown(*dialog).empty()) << "no lines, no companies";
+    open(kWednesday, 9 * 60);
+    typeInto(dialog->TEdBeginn, "10:00");
+    length(30, 0);
+    typeInto(dialog->DEdDatum, "10.12.2026"); // Thursday, a weekday too
+    EXPECT_EQ(asked, (Lines{"City/WT"}));
+    dialog->CBTarifzone->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(zone(), "Mobilfunk");
+    EXPECT_EQ(asked, (Lines{"City/WT", "Fern/WT", "Mobilfunk/WT"}));
+    // A Saturday: its own kind, read once.
+    typeInto(dialog->DEdDatum, "12.12.2026");
+    typeInto(dialog->TEdBeginn, "11:00");
+    EXPECT_EQ(asked.back(), "Mobilfunk/WE");
+    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_TRUE(shown().empty()) << "no weekend lines, no companies";
+    // From 23:50 on Friday for 20 minutes the call touches both kinds.
+    typeInto(dialog->DEdDatum, "11.12.2026");
+    typeInto(dialog->TEdBeginn, "23:50");
+    length(20, 0);
+    EXPECT_EQ(asked.size(), 4u) << "both kinds of the zone are kept";
 }
 
-TEST_F(CallCostDialog, TheLengthStaysBetweenOneAndSixHundredMinutes)
+TEST_F(CallCostDialog, TheLengthRunsFromOneSecondToTenHours)
 {
-    auto dialog = open(0);
-    EXPECT_EQ(dialog->SEdDauer->minimum(), 1);
-    EXPECT_EQ(dialog->SEdDauer->maximum(), 600);
-    dialog->SEdDauer->setValue(10000);
-    EXPECT_EQ(dialog->SEdDauer->value(), 600);
-    EXPECT_EQ(dialog->TEdBeginn->time(), QTime(0, 0));
-    for (QWidget *input : std::initializer_list<QWidget *>{dialog->TEdBeginn, dialog->SEdDauer,
-                                                           dialog->CBTarifzone, dialog->CBTag, dialog->TVKosten})
-        EXPECT_FALSE(input->accessibleName().isEmpty()) << input->objectName().toStdString();
+    open(kWednesday, 0);
+    EXPECT_EQ(dialog->SEdMinuten->value(), 1);
+    EXPECT_EQ(dialog->SEdSekunden->value(), 0);
+    // No minutes: at least one second.
+    typeInto(dialog->SEdMinuten, "0");
+    EXPECT_EQ(dialog->SEdSekunden->value(), 1);
+    typeInto(dialog->SEdSekunden, "0");
+    EXPECT_EQ(dialog->SEdSekunden->value(), 1);
+    // One second at 00:00 on a weekday: Alpha 60/60 a minute at 0,05; Beta
+    // 1/1 one second at 0,09: 0,0015.
+    EXPECT_EQ(shown()[0], (Lines{"Beta", "01022", "01022", "1/1", "0,0015 DM", ""}));
+    // Ten hours and no more.
+    typeInto(dialog->SEdSekunden, "30");
+    typeInto(dialog->SEdMinuten, "600");
+    EXPECT_EQ(dialog->SEdMinuten->value(), 600);
+    EXPECT_EQ(dialog->SEdSekunden->value(), 0);
+    typeInto(dialog->SEdMinuten, "601");
+    EXPECT_LE(dialog->SEdMinuten->value(), 600);
+}
+
+TEST_F(CallCostDialog, EveryControlIsNamedAndTabGoesInReadingOrder)
+{
+    open(kWednesday, 0);
+    Lines names, order;
+    for (QWidget *w = QApplication::focusWidget(); order.size() < 11; w = QApplication::focusWidget()) {
+        order.push_back(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString());
+        names.push_back(w->accessibleName().toStdString());
+        press(Qt::Key_Tab);
+    }
+    // Tab goes through the parts of the date and the time first, as Qt's
+    // date and time boxes do.
+    EXPECT_EQ(order, (Lines{"EdRufnummer", "DEdDatum", "DEdDatum", "DEdDatum", "TEdBeginn", "TEdBeginn", "SEdMinuten",
+                            "SEdSekunden", "CBTarifzone", "TVKosten", "QPushButton"}));
+    EXPECT_EQ(names, (Lines{"Rufnummer", "Datum", "Datum", "Datum", "Beginn", "Beginn", "Dauer, Minuten",
+                            "Dauer, Sekunden", "Tarifzone", "Gesprächskosten je Gesellschaft", "Schließen"}));
+    QStringList titles;
+    for (int c = 0; c < dialog->Kosten->columnCount(); ++c)
+        titles.append(dialog->Kosten->horizontalHeaderItem(c)->text());
+    EXPECT_EQ(titles.join(",").toStdString(), "Firma,Netzvorwahl,Wahl,Takt,Gesamt,Zeitfenster");
 }
 
 } // namespace

@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimeEdit>
+#include <QDateEdit>
 #include <QTimer>
 #include <QTest>
 
@@ -1592,20 +1593,39 @@ TEST_F(MainWindowTest, TheDayChartStartsOnTheSearchsChoicesWithTheLinesOfThatZon
 
 TEST_F(MainWindowTest, TheCallCostDialogStartsOnTheSearchsChoicesAndLeavesTheWindowAsItWas)
 {
-    makeFiles();
+    // The folder's billing rules and prefixes, the settings' own area code.
+    makeFiles((std::string(kVexalIni) + "[Anschluss]\nOrtsnetz=030\n").c_str());
+    apptest::makeBillingFile({{1, "", 60, 1, 0.039, 0.0}});
+    apptest::makePrefixFile({{"030", "City"}, {"0", "Fern"}});
     open();
+    window->Clock = [] { return kWednesday + at(12, 0); };
     search("09:00", 0, 1); // City, WT: Anton Tel is the current company
     const Lines before = result();
     withModal<TDlgGespraechskosten>(window->Gesprchskosten1, [](TDlgGespraechskosten &dialog) {
         EXPECT_EQ(dialog.TEdBeginn->time(), QTime(9, 0));
+        EXPECT_EQ(dialog.DEdDatum->date(), QDate(2024, 6, 12));
+        EXPECT_EQ(dialog.LbTagesart->text().toStdString(), "Werktag");
         EXPECT_EQ(u(fromQString(dialog.CBTarifzone->currentText())), "City");
-        EXPECT_EQ(dialog.CBTag->currentText(), "WT");
         EXPECT_EQ(dialog.CBTarifzone->count(), 3);
-        // 09:00 for one minute; Übersee Tel's only City line starts at 18:00.
-        Lines shown;
-        for (const auto &row : dialog.Rows())
-            shown.push_back(u(row[0] + "|" + row[2] + "|" + row[3]));
-        EXPECT_EQ(shown, (Lines{"Anton Tel|0,0800 DM|", "Billig Fon|0,1000 DM|", "Übersee Tel||Lücke um 09:00"}));
+        // 09:00 on a Wednesday for one minute; Billig Fon bills 60/1 with a
+        // fee (0,10 + 0,039); Übersee Tel's only City line starts at 18:00.
+        const auto shown = [&dialog] {
+            Lines rows;
+            for (const auto &row : dialog.Rows())
+                rows.push_back(u(row[0] + "|" + row[2] + "|" + row[3] + "|" + row[4] + "|" + row[5]));
+            return rows;
+        };
+        EXPECT_EQ(shown(), (Lines{"Anton Tel|01022|60/60|0,0800 DM|",
+                                  "Billig Fon|01011|60/1 + 0,0390 DM Einwahl|0,1390 DM|",
+                                  "Übersee Tel|01033|60/60||Lücke um 09:00"}));
+        // A local number, typed into the first input: the own area code
+        // goes before it.
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_EQ(QApplication::focusWidget(), dialog.EdRufnummer);
+        for (char c : std::string("12345"))
+            QTest::keyClick(QApplication::focusWidget(), c);
+        EXPECT_EQ(dialog.LbZoneHinweis->text().toStdString(), "Zone aus der Rufnummer: City");
+        EXPECT_EQ(u(dialog.Rows()[0][2]), "0102203012345");
     });
     EXPECT_EQ(result(), before);
     EXPECT_EQ(company(), "Anton Tel");
@@ -1613,24 +1633,47 @@ TEST_F(MainWindowTest, TheCallCostDialogStartsOnTheSearchsChoicesAndLeavesTheWin
     EXPECT_EQ(reported, Lines{});
 }
 
+TEST_F(MainWindowTest, ABrokenBillingFileKeepsTheCallCostDialogClosedWithOneMessage)
+{
+    makeFiles();
+    testsupport::writeFile("Data/takte.mti", "keine Tabelle");
+    open();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = QApplication::activeModalWidget()) {
+            opened = true;
+            dialog->close();
+        }
+    });
+    window->Gesprchskosten1->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("Data/takte.mti"), std::string::npos) << reported[0];
+    EXPECT_EQ(boxes, Lines{});
+}
+
 TEST_F(MainWindowTest, TheAdditionsStartOnTheClocksTimeAndDayWhenNothingIsChosen)
 {
     makeFiles();
     open();
-    // Untouched boxes: the call starts at the clock's minute, on the day the
-    // search would take, and the boxes stay untouched.
+    // Untouched boxes: the call starts at the clock's minute on the clock's
+    // date, and the boxes stay untouched.
     const struct {
         TDateTime now;
         QTime start;
+        QDate date;
         const char *day;
-    } cases[] = {{kSunday + at(23, 58), QTime(23, 58), "WE"}, {kWednesday + at(7, 5), QTime(7, 5), "WT"}};
+    } cases[] = {{kSunday + at(23, 58), QTime(23, 58), QDate(2024, 6, 16), "Wochenende/Feiertag"},
+                 {kWednesday + at(7, 5), QTime(7, 5), QDate(2024, 6, 12), "Werktag"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.day);
         window->Clock = [&c] { return c.now; };
         withModal<TDlgGespraechskosten>(window->Gesprchskosten1, [&c](TDlgGespraechskosten &dialog) {
             EXPECT_EQ(dialog.TEdBeginn->time(), c.start);
+            EXPECT_EQ(dialog.DEdDatum->date(), c.date);
             EXPECT_EQ(u(fromQString(dialog.CBTarifzone->currentText())), "City");
-            EXPECT_EQ(dialog.CBTag->currentText().toStdString(), c.day);
+            EXPECT_EQ(dialog.LbTagesart->text().toStdString(), c.day);
         });
         EXPECT_EQ(window->MEdZeit->Text(), "  :  ");
         EXPECT_EQ(window->HCBTag->currentIndex(), -1);

@@ -5,6 +5,7 @@ Run by run.sh inside Xvfb and a session bus.  Exits 0 when every check holds;
 otherwise prints what failed and exits 1."""
 import configparser
 import csv
+import datetime
 import io
 import os
 import re
@@ -150,15 +151,52 @@ try:
         check(rows[0][2] != "" and text_of(firma).startswith(rows[0][2]),
               "the cheapest line's company %r is shown, not %r" % (rows[0][2], text_of(firma)))
 
-    # The menu Extras: a one-minute call from the search's time costs the
-    # cheapest line's price, and the day's chart draws on a real display.
+    # The menu Extras: a one-minute call from the search's time, on today's
+    # date.  The cheapest line's company charges its line's price for the
+    # minute as its billing column says (increments, fee, least price), and
+    # no company charges less than the cheapest line's price.
     dialog = open_extra(app, 0, "Gesprächskosten")
     costs = wait_for(lambda: control(dialog, "Gesprächskosten je Gesellschaft", [pyatspi.ROLE_TABLE]),
                      "the call cost list")
     offers = rows_of(costs)
     print("call cost:", offers, flush=True)
-    check(len(offers) > 0 and rows and offers[0][2] == rows[0][0],
-          "the cheapest one-minute call costs the cheapest line's price")
+    check(costs.queryTable().getColumnHeader(2).name == "Wahl" and costs.queryTable().getColumnHeader(3).name == "Takt",
+          "the list has the columns Wahl and Takt")
+    number = control(dialog, "Rufnummer", [pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY])
+    check(number is not None and focused(number), "the number is the first input")
+    weekend = control(dialog, "Wochenende/Feiertag", [pyatspi.ROLE_LABEL]) is not None
+    # The search took its day from the weekday alone; a holiday on a weekday
+    # is priced at weekend lines by the dialog, so compare on other days.
+    if rows and offers and weekend == (datetime.date.today().weekday() >= 5):
+        def amount(text):
+            return round(float(re.sub(r"[^0-9,]", "", text).replace(",", ".")), 4)
+
+        cheapest = amount(rows[0][0])
+        totals = [amount(o[4]) for o in offers if o[4]]
+        check(totals == sorted(totals) and min(totals) >= cheapest,
+              "no minute is cheaper than the cheapest line: %r" % totals)
+        own = [o for o in offers if o[0] == rows[0][2]]
+        check(len(own) == 1, "the cheapest line's company %r is in the list" % rows[0][2])
+        if own:
+            billing = re.match(r"(\d+)/(\d+)(?: \+ ([0-9,]+) DM Einwahl)?(?:, mind\. ([0-9,]+) DM)?$", own[0][3])
+            check(billing is not None, "the billing reads like 60/1: %r" % own[0][3])
+            if billing:
+                first, further = int(billing.group(1)), int(billing.group(2))
+                seconds = first if first >= 60 else first + -(-(60 - first) // further) * further
+                expected = round(cheapest * seconds / 60, 4) + amount(billing.group(3) or "0")
+                expected = max(expected, amount(billing.group(4) or "0"))
+                check(abs(amount(own[0][4]) - expected) < 0.00005,
+                      "%s charges %r for the minute, not %.4f" % (own[0][0], own[0][4], expected))
+                check(own[0][2] == own[0][1], "without a number the prefix alone is dialled: %r" % own[0][2])
+    # A mobile number typed in: the zone follows it, and each company's
+    # prefix goes before its digits.
+    typed("0171 2345678")
+    check(control(dialog, "Zone aus der Rufnummer: Mobilfunk", [pyatspi.ROLE_LABEL]) is not None,
+          "the number chose the zone Mobilfunk")
+    offers = rows_of(costs)
+    print("mobile call:", offers, flush=True)
+    check(len(offers) > 0 and all(o[2] == o[1] + "01712345678" for o in offers),
+          "each company's prefix goes before the number's digits")
     close_dialog(app, dialog)
     dialog = open_extra(app, 1, "Tagesverlauf")
     chart = control(dialog, "Günstigster Tarif je Minute")

@@ -1,0 +1,110 @@
+#include "app/CallList.h"
+
+#include "framework/Convert.h"
+#include "framework/Format.h"
+#include "text/Cp1252.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace calllist {
+
+const std::vector<std::string> &Titles()
+{
+    static const std::vector<std::string> titles{"Firma", "Netzvorwahl", "Wahl", "Takt", "Gesamt", "Zeitfenster"};
+    return titles;
+}
+
+std::string DayKindText(TDateTime date)
+{
+    return callprice::DayKind(date) == callprice::kWeekend ? "Wochenende/Feiertag" : "Werktag";
+}
+
+std::string BillingText(const callprice::TBillingRule &rule)
+{
+    std::string text = callprice::TaktText(rule);
+    if (const std::string fee = callprice::EinwahlText(rule); !fee.empty())
+        text += " " + fee;
+    if (const std::string least = callprice::MindestpreisText(rule); !least.empty())
+        text += ", " + least;
+    return text;
+}
+
+TNumberZone NumberZone(const std::vector<callprice::TPrefix> &prefixes, const std::string &number,
+                       const std::string &ownAreaCode)
+{
+    TNumberZone result;
+    if (number.find_first_not_of(' ') == std::string::npos)
+        return result;
+    if (const auto prefix = callprice::ZoneOfNumber(prefixes, number, ownAreaCode)) {
+        result.Tarifzone = prefix->Tarifzone;
+        result.Note = "Zone aus der Rufnummer: " + prefix->Tarifzone;
+    } else if (callprice::NumberDigits(number, ownAreaCode)) {
+        result.Note = cp1252::fromUtf8("Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen");
+    } else if (callprice::NumberDigits(number, "0")) {
+        // Readable with any area code: a local number, and there is none.
+        result.Note = cp1252::fromUtf8(
+            "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer "
+            "unbekannt: bitte die Tarifzone wählen");
+    } else {
+        result.Note = cp1252::fromUtf8(
+            "Die Rufnummer darf nur Ziffern, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte die Tarifzone wählen");
+    }
+    return result;
+}
+
+std::vector<std::string> Columns(const callprice::TOffer &offer, const std::optional<std::string> &digits)
+{
+    return {offer.Firma,
+            offer.Netzvorwahl,
+            offer.Netzvorwahl + digits.value_or(""),
+            BillingText(offer.Billing),
+            offer.Complete ? FormatCurr("0.0000 DM", offer.Total) : std::string(),
+            offer.Complete ? offer.WindowsText() : offer.GapText()};
+}
+
+TCallList::TCallList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode)
+    : FLinesOf(std::move(linesOf)), FData(std::move(data)), FOwnAreaCode(std::move(ownAreaCode))
+{
+}
+
+TNumberZone TCallList::ZoneOf(const std::string &number) const
+{
+    return NumberZone(FData.Vorwahlen, number, FOwnAreaCode);
+}
+
+TRows TCallList::Rows(const callprice::TCall &call, const std::string &number)
+{
+    if (call.Tarifzone != FZone) {
+        FLines.clear();
+        FZone = call.Tarifzone;
+    }
+    callprice::CheckCall(call);
+    // A call of at most ten hours touches its start date and perhaps the
+    // next one: only their kinds of day are read.
+    static const std::vector<searchrules::TResultLine> none;
+    // As PriceCall reads the start: the date, and the time to the nearest
+    // second (CheckCall has refused what is no date).
+    int64_t day = 0, milliseconds = 0;
+    SplitDateTime(call.Start, day, milliseconds);
+    const int64_t lastSecond = (milliseconds + 500) / 1000 + call.Seconds - 1;
+    const TDateTime first = static_cast<TDateTime>(day + (milliseconds + 500) / 1000 / 86400);
+    const TDateTime last = static_cast<TDateTime>(day + lastSecond / 86400);
+    const auto linesOf = [&](const std::string &day) -> const std::vector<searchrules::TResultLine> & {
+        if (callprice::DayKind(first) != day && callprice::DayKind(last) != day)
+            return none;
+        auto found = FLines.find(day);
+        if (found == FLines.end())
+            found = FLines.emplace(day, FLinesOf(FZone, day)).first;
+        return found->second;
+    };
+    const auto &weekday = linesOf(callprice::kWeekday);
+    const auto &weekend = linesOf(callprice::kWeekend);
+    const std::optional<std::string> digits = callprice::NumberDigits(number, FOwnAreaCode);
+    TRows rows;
+    for (const callprice::TOffer &offer : callprice::PriceCall(weekday, weekend, FData.Takte, call))
+        rows.push_back(Columns(offer, digits));
+    return rows;
+}
+
+} // namespace calllist

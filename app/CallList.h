@@ -1,0 +1,68 @@
+// What the call's dialog shows, without a window: the note on the zone a
+// dialled number gives, the kind of day of a date, and one line of texts per
+// company (company, dial prefix, what to dial, billing, total, the windows
+// used or the gap).  The pricing is callprice's; this unit only reads the
+// lines once per zone and kind of day and turns offers into texts.  Texts
+// are Windows-1252.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CallData.h"
+#include "app/CallPrice.h"
+#include "app/SearchRules.h"
+
+namespace calllist {
+
+// The titles of the list's columns, in their order.
+const std::vector<std::string> &Titles();
+
+// "Wochenende/Feiertag" for a "WE" date, "Werktag" for a "WT" one.
+std::string DayKindText(TDateTime date);
+
+// "60/1", followed by " + 0,0390 DM Einwahl" and ", mind. 0,0500 DM" as
+// the rule has them.
+std::string BillingText(const callprice::TBillingRule &rule);
+
+// The zone a number gives and what the dialog says about it.  An empty
+// number: no zone, no note.
+struct TNumberZone {
+    std::optional<std::string> Tarifzone;
+    std::string Note;
+};
+TNumberZone NumberZone(const std::vector<callprice::TPrefix> &prefixes, const std::string &number,
+                       const std::string &ownAreaCode);
+
+// One offer's texts in the order of Titles(): digits are what is dialled
+// after the company's prefix (nothing: the prefix alone); the total as
+// "1,0800 DM" in the format settings, empty for an incomplete offer.
+std::vector<std::string> Columns(const callprice::TOffer &offer, const std::optional<std::string> &digits);
+
+using TRows = std::vector<std::vector<std::string>>;
+
+// Prices calls on one set of billing rules and prefixes.  The lines of the
+// zone priced last are kept per kind of day, so a change of the time, the
+// length or the date within the same kinds of day reads nothing again.
+class TCallList {
+public:
+    TCallList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode);
+
+    TNumberZone ZoneOf(const std::string &number) const;
+
+    // The list for call, dialled as number (may be empty): complete offers
+    // cheapest first, incomplete ones last (callprice::PriceCall's order).
+    // callprice's refusals.
+    TRows Rows(const callprice::TCall &call, const std::string &number);
+
+private:
+    searchrules::TLinesOf FLinesOf;
+    calldata::TCallData FData;
+    std::string FOwnAreaCode;
+    std::string FZone;
+    std::map<std::string, std::vector<searchrules::TResultLine>> FLines; // by kind of day, of FZone
+};
+
+} // namespace calllist

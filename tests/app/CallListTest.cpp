@@ -1,0 +1,68 @@
+// The call list's texts without a window: the note on a number's zone in
+// each of its cases, the billing text, the kind of day of a date.
+#include "app/CallList.h"
+
+#include "framework/FormatSettings.h"
+#include "tests/support/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::u;
+
+TEST(CallList, TheNoteSaysWhereANumbersZoneCameFrom)
+{
+    const std::vector<callprice::TPrefix> prefixes{{"017", "Mobilfunk"}, {"06251", "City"}};
+    const struct {
+        const char *number, *ownArea;
+        const char *zone; // "" for none
+        const char *note;
+    } cases[] = {
+        {"", "06251", "", ""},
+        {"   ", "06251", "", ""},
+        {"0171/234 56", "06251", "Mobilfunk", "Zone aus der Rufnummer: Mobilfunk"},
+        {"123456", "06251", "City", "Zone aus der Rufnummer: City"},
+        {"0621 123", "06251", "", "Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen"},
+        {"123456", "", "",
+         "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer unbekannt: bitte "
+         "die Tarifzone wählen"},
+        {"+49 171", "06251", "",
+         "Die Rufnummer darf nur Ziffern, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte die Tarifzone wählen"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        const calllist::TNumberZone found = calllist::NumberZone(prefixes, c.number, c.ownArea);
+        EXPECT_EQ(found.Tarifzone.value_or(""), c.zone);
+        EXPECT_EQ(u(found.Note), c.note);
+    }
+}
+
+TEST(CallList, TheBillingTextNamesWhatTheRuleHas)
+{
+    FormatSettings = TFormatSettings::German();
+    const struct {
+        callprice::TBillingRule rule;
+        const char *text;
+    } cases[] = {
+        {{1, "", 60, 60, {}, {}}, "60/60"},
+        {{1, "", 60, 1, {390}, {}}, "60/1 + 0,0390 DM Einwahl"},
+        {{1, "", 1, 1, {}, {500}}, "1/1, mind. 0,0500 DM"},
+        {{1, "", 300, 300, {250}, {1000}}, "300/300 + 0,0250 DM Einwahl, mind. 0,1000 DM"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(calllist::BillingText(c.rule), c.text);
+}
+
+TEST(CallList, TheKindOfDayOfADate)
+{
+    // 23.12.2026 a Wednesday, 25.12.2026 Christmas Day (a Friday), 26.12.2026
+    // a Saturday, 14.04.2025 a Monday, 21.04.2025 Easter Monday.
+    EXPECT_EQ(calllist::DayKindText(46379), "Werktag");
+    EXPECT_EQ(calllist::DayKindText(46381 + 0.75), "Wochenende/Feiertag");
+    EXPECT_EQ(calllist::DayKindText(46382), "Wochenende/Feiertag");
+    EXPECT_EQ(calllist::DayKindText(45761), "Werktag");
+    EXPECT_EQ(calllist::DayKindText(45768), "Wochenende/Feiertag");
+}
+
+} // namespace
