@@ -1,12 +1,23 @@
 // tarif as a black box: the real executable on table files made by mti from
 // CSV text with the shipped schemas, and on the shipped sample data.
+#include "app/CallData.h"
+#include "app/CallList.h"
+#include "app/CallPrice.h"
+#include "app/TariffReader.h"
+#include "framework/Convert.h"
+#include "framework/FormatSettings.h"
 #include "tests/mti/RunMti.h"
 #include "tests/support/TempDir.h"
+#include "text/Cp1252.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -318,10 +329,10 @@ TEST_F(TarifCall, PricesEachCompanyByItsIncrementsFeeAndLeastPrice)
     //   Gamma 1/1:     61 s × 0.20 / 60 = 0.2033, raised to the least 0.3000
     //   Beta 300/300:  300 s × 0.10 / 60                        = 0.5000
     // Delta and Gamma tie: by name.
-    const std::string expected = kCallHeader + "Alpha,01011,,60/1,0.0500,0.1720,\"\"\r\n"
-                                               "Delta,01044,,60/60,0.0000,0.3000,\"\"\r\n"
-                                               "Gamma,01033,,1/1 mind. 0.3000,0.0000,0.3000,\"\"\r\n"
-                                               "Beta,01022,,300/300,0.0000,0.5000,\"\"\r\n";
+    const std::string expected = kCallHeader + "Alpha,01011,01011,60/1,0.0500,0.1720,\"\"\r\n"
+                                               "Delta,01044,01044,60/60,0.0000,0.3000,\"\"\r\n"
+                                               "Gamma,01033,01033,1/1 mind. 0.3000,0.0000,0.3000,\"\"\r\n"
+                                               "Beta,01022,01022,300/300,0.0000,0.5000,\"\"\r\n";
     for (const std::string duration : {"61", "1:01"}) {
         auto r = call({"--date", "2026-12-09", "--time", "12:00", "--duration", duration, "--zone", "Fern"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -339,10 +350,10 @@ TEST_F(TarifCall, AFridayCallPastMidnightGoesOnAtWeekendPricesAndGapsComeLast)
     //   Delta: nothing at 23:59; Gamma: no weekend line at Saturday 00:00.
     auto r = call({"--date", "2026-12-11", "--time", "23:59:00", "--duration", "180", "--zone", "Fern"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, kCallHeader + "Alpha,01011,,60/1,0.0500,0.2900,\"WT 00:00–24:00 × 1:00, WE 00:00–24:00 × 2:00\"\r\n"
-                                   "Beta,01022,,300/300,0.0000,0.5000,\"\"\r\n"
-                                   "Delta,01044,,60/60,0.0000,,Lücke um 23:59\r\n"
-                                   "Gamma,01033,,1/1 mind. 0.3000,0.0000,,Lücke um 00:00 am 12.12.2026\r\n");
+    EXPECT_EQ(r.out, kCallHeader + "Alpha,01011,01011,60/1,0.0500,0.2900,\"WT 00:00–24:00 × 1:00, WE 00:00–24:00 × 2:00\"\r\n"
+                                   "Beta,01022,01022,300/300,0.0000,0.5000,\"\"\r\n"
+                                   "Delta,01044,01044,60/60,0.0000,,Lücke um 23:59\r\n"
+                                   "Gamma,01033,01033,1/1 mind. 0.3000,0.0000,,Lücke um 00:00 am 12.12.2026\r\n");
 }
 
 TEST_F(TarifCall, TheLongestPrefixOfTheNumberChoosesTheZoneAndTheNumberIsDialledAfterThePrefix)
@@ -393,8 +404,8 @@ TEST_F(TarifCall, WithoutGivenFilesItTakesThoseOfTheCurrentFolder)
     EXPECT_EQ(r.out, "");
     // Without a billing file every company bills 60/60: Alpha 120 × 0.06 / 60.
     r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90", "--zone", "City"}, false);
-    EXPECT_EQ(r.out, kCallHeader + "Beta,01022,,60/60,0.0000,0.0800,\"\"\r\n"
-                                   "Alpha,01011,,60/60,0.0000,0.1200,\"\"\r\n")
+    EXPECT_EQ(r.out, kCallHeader + "Beta,01022,01022,60/60,0.0000,0.0800,\"\"\r\n"
+                                   "Alpha,01011,01011,60/60,0.0000,0.1200,\"\"\r\n")
         << r.err;
 
     makeDefaultFiles();
@@ -565,6 +576,108 @@ TEST_F(TarifCall, CheckReportsBillingAndPrefixRowsThatCannotServe)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "tarif: die Abrechnungsdatei '" + dir.file("fehlt.mti") + "' gibt es nicht\n");
     EXPECT_EQ(r.out, "");
+}
+
+// The fields of one CSV line (quoted fields may hold commas and doubled
+// quotes).
+std::vector<std::string> csvFields(const std::string &line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+            fields.back() += line[++i];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            fields.emplace_back();
+        else if (c != '\r')
+            fields.back() += c;
+    }
+    return fields;
+}
+
+// The call's dialog (its list, calllist) and the tool price the same call on
+// the same files alike, field by field: company, prefix, what to dial, the
+// billing, the total and the windows or the gap, each in its own format.
+TEST_F(TarifCall, TheDialogsListAndTheToolAgreeFieldByField)
+{
+    FormatSettings = TFormatSettings::German();
+    std::filesystem::create_directory(dir.file("Data"));
+    std::filesystem::copy_file(tariffs, dir.file("Data/tarife.mti"));
+    std::filesystem::copy_file(companies, dir.file("Data/Telefon.mti"));
+    makeDefaultFiles();
+    searchrules::TTariffReader reader(nullptr, "Data/tarife.mti", "Data/Telefon.mti");
+    calllist::TCallList list([&](const std::string &zone, const std::string &day) { return reader.Lines(zone, day); },
+                             calldata::ReadCallData(), "0621");
+    struct Case {
+        const char *date, *time;
+        int seconds;
+        const char *number; // or the zone, when it starts with none of the digits
+    } cases[] = {
+        {"2026-12-09", "12:00:00", 61, "0622 123"}, // Wednesday, by the shorter prefix, a fee
+        {"2026-12-09", "12:00:00", 61, "Fern"},     // a least price, a tie, no number
+        {"2026-12-11", "23:59:00", 180, "0621 99"}, // Friday into Saturday, a gap
+        {"2026-12-09", "17:58:30", 150, "4711"},    // a local number
+    };
+    int fees = 0, least = 0, gaps = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time + " " + c.number);
+        const bool isNumber = std::isdigit(static_cast<unsigned char>(c.number[0]));
+        auto r = call({"--date", c.date, "--time", c.time, "--duration", std::to_string(c.seconds),
+                       isNumber ? "--number" : "--zone", c.number, "--ortsnetz", "0621"},
+                      false);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<std::vector<std::string>> tool;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            tool.push_back(csvFields(line));
+        ASSERT_FALSE(tool.empty());
+        tool.erase(tool.begin()); // the header
+        ASSERT_FALSE(tool.empty()) << "offers to compare";
+        for (const std::vector<std::string> &offer : tool) {
+            fees += offer.size() > 4 && offer[4] != "0.0000";
+            least += offer.size() > 3 && offer[3].find("mind.") != std::string::npos;
+            gaps += offer.size() > 6 && offer[6].rfind("L\xC3\xBC" "cke", 0) == 0;
+        }
+
+        callprice::TCall priced;
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+        ASSERT_EQ(std::sscanf(c.date, "%d-%d-%d", &year, &month, &day), 3);
+        ASSERT_EQ(std::sscanf(c.time, "%d:%d:%d", &hour, &minute, &second), 3);
+        priced.Start = EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
+        priced.Seconds = c.seconds;
+        priced.Tarifzone = isNumber ? *list.ZoneOf(c.number).Tarifzone : c.number;
+        const calllist::TRows dialog = list.Rows(priced, isNumber ? c.number : "");
+
+        ASSERT_EQ(dialog.size(), tool.size());
+        for (size_t i = 0; i < dialog.size(); ++i) {
+            SCOPED_TRACE(tool[i][0]);
+            const std::vector<std::string> &d = dialog[i], &t = tool[i];
+            ASSERT_EQ(d.size(), 6u);
+            ASSERT_EQ(t.size(), 7u);
+            EXPECT_EQ(cp1252::toUtf8(d[0]), t[0]);  // Firma
+            EXPECT_EQ(d[1], t[1]);                  // Netzvorwahl
+            EXPECT_EQ(d[2], t[2]);                  // Wahl
+            // Takt: the increments lead both; the fee and the least price
+            // are the dialog's words for the tool's amounts.
+            EXPECT_EQ(d[3].substr(0, d[3].find_first_of(" ,")), t[3].substr(0, t[3].find(' ')));
+            EXPECT_EQ(d[3].find("mind.") != std::string::npos, t[3].find("mind.") != std::string::npos);
+            std::string fee = t[4];
+            std::replace(fee.begin(), fee.end(), '.', ',');
+            EXPECT_EQ(d[3].find("+ " + fee + " DM Einwahl") != std::string::npos, t[4] != "0.0000") << d[3];
+            // Gesamt: "0,1720 DM" in the dialog, "0.1720" in the tool.
+            std::string total = t[5];
+            std::replace(total.begin(), total.end(), '.', ',');
+            EXPECT_EQ(d[4], total.empty() ? "" : total + " DM");
+            EXPECT_EQ(cp1252::toUtf8(d[5]), t[6]); // Zeitfenster or the gap
+        }
+    }
+    // The cases reach what differs in format between the two.
+    EXPECT_GT(fees, 0);
+    EXPECT_GT(least, 0);
+    EXPECT_GT(gaps, 0);
 }
 
 TEST(TarifSampleData, TheShippedFilesPassTheCheck)

@@ -305,9 +305,9 @@ void callCommand(const std::vector<std::string> &args)
         std::string takt = callprice::TaktText(offer.Billing);
         if (offer.Billing.Mindestpreis.value > 0)
             takt += " mind. " + amount(offer.Billing.Mindestpreis);
-        std::cout << csv::line({utf8(offer.Firma), utf8(offer.Netzvorwahl),
-                                   dialled ? std::optional<std::string>(utf8(offer.Netzvorwahl + to.Digits))
-                                           : std::nullopt,
+        // What to dial: the company's prefix, followed by the number when
+        // one is given (as the call's dialog shows it).
+        std::cout << csv::line({utf8(offer.Firma), utf8(offer.Netzvorwahl), utf8(offer.Netzvorwahl + to.Digits),
                                    takt,
                                    amount(offer.Billing.Einwahl),
                                    offer.Complete ? std::optional<std::string>(amount(offer.Total)) : std::nullopt,
