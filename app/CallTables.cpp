@@ -4,6 +4,7 @@
 
 #include "dataset/TableName.h"
 #include "framework/Exceptions.h"
+#include "framework/Fields.h"
 
 namespace {
 
@@ -109,6 +110,20 @@ void TCallTables::MTbTakteAfterOpen(TDataSet &dataSet)
         field.SetDisplayFormat(kAmountDisplay);
         field.SetEditFormat(kAmountEdit);
     }
+    // The row's check before the post says in words what is wrong ("der
+    // erste Takt (0 s) ist kürzer als eine Sekunde"); the file's one-sided
+    // limits would refuse the typed value naming the largest number there
+    // is as the upper end.  The check covers what the limits say.
+    for (const char *name : {"ErsterTakt", "Folgetakt"})
+        if (auto *field = dynamic_cast<TIntegerField *>(&dataSet.FieldByName(name))) {
+            field->SetMinValue(0);
+            field->SetMaxValue(0);
+        }
+    for (const char *name : {"Einwahl", "Mindestpreis"})
+        if (auto *field = dynamic_cast<TFloatField *>(&dataSet.FieldByName(name))) {
+            field->SetMinValue(0);
+            field->SetMaxValue(0);
+        }
 }
 
 callprice::TBillingRule TCallTables::currentRule() const
