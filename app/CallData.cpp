@@ -1,7 +1,9 @@
 #include "app/CallData.h"
 
 #include "dataset/DidoZazuz.h"
+#include "dataset/FieldConversion.h"
 #include "dataset/TableName.h"
+#include "engine/Mt.h"
 #include "framework/Messages.h"
 #include "platform/Profile.h"
 #include "text/Cp1252.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -60,17 +63,90 @@ bool hasTableExtension(const std::string &file)
     return extension == ".MTI" || extension == "._MT";
 }
 
-struct TExpectedField {
+// The layout of one of the two files, as its schema in data/ declares it:
+// what reading expects of a file and what creating one makes.
+struct TFileField {
     const char *name;
-    TFieldType type;
+    char letter; // the engine's type letter
+    int size;    // engine size of an S field (characters + 1), else 0
 };
 
-// One table file read from first record to last.  what names the table in
-// the messages ("Die Abrechnungstabelle").  Missing: no rows.
+struct TFileLayout {
+    const char *what; // the table in messages: "Die Abrechnungstabelle"
+    std::vector<TFileField> fields;
+    std::vector<MtAttributeDef> attributes; // field by index into fields
+    const char *indexName;
+    std::vector<int> indexFields;
+};
+
+const TFileLayout &billingLayout()
+{
+    static const TFileLayout layout{
+        "Die Abrechnungstabelle",
+        {{"ID", 'I', 0},
+         {"Tarifzone", 'S', 13},
+         {"ErsterTakt", 'I', 0},
+         {"Folgetakt", 'I', 0},
+         {"Einwahl", 'C', 0},
+         {"Mindestpreis", 'C', 0}},
+        {{0, MT_ATTR_REQUIRED, "TRUE"},
+         {2, MT_ATTR_REQUIRED, "TRUE"},
+         {2, MT_ATTR_MIN, "1"},
+         {2, MT_ATTR_DEFAULT, "60"},
+         {3, MT_ATTR_REQUIRED, "TRUE"},
+         {3, MT_ATTR_MIN, "1"},
+         {3, MT_ATTR_DEFAULT, "60"},
+         {4, MT_ATTR_MIN, "0"},
+         {4, MT_ATTR_DEFAULT, "0"},
+         {5, MT_ATTR_MIN, "0"},
+         {5, MT_ATTR_DEFAULT, "0"}},
+        "IdIx",
+        {0, 1}};
+    return layout;
+}
+
+const TFileLayout &prefixLayout()
+{
+    static const TFileLayout layout{"Die Vorwahltabelle",
+                                    {{"Vorwahl", 'S', 17}, {"Tarifzone", 'S', 13}},
+                                    {{0, MT_ATTR_REQUIRED, "TRUE"}, {1, MT_ATTR_REQUIRED, "TRUE"}},
+                                    "VorwahlIx",
+                                    {0}};
+    return layout;
+}
+
+void createFile(const std::string &file, const TFileLayout &layout)
+{
+    auto refused = [&](const std::string &reason) {
+        return EDatabaseError(message("%s „%s“ lässt sich nicht anlegen: %s", {layout.what, file, reason}));
+    };
+    if (TableNameExists(file))
+        throw refused(cp1252::fromUtf8("die Datei gibt es schon."));
+    std::vector<MtFieldDef> fields;
+    for (const TFileField &field : layout.fields)
+        fields.push_back({field.name, field.letter, field.size});
+    MtIndexDef index{layout.indexName, static_cast<int>(layout.indexFields.size()), {}, 0};
+    std::copy(layout.indexFields.begin(), layout.indexFields.end(), index.fields);
+    MtHandle handle = MtCreate(nullptr);
+    const int result = MtCreateTable(handle, file.c_str(), fields.data(), static_cast<int>(fields.size()),
+                                     layout.attributes.data(), static_cast<int>(layout.attributes.size()), &index, 1);
+    std::string reason;
+    if (result < 0) {
+        char text[MT_NAME_BUFFER] = {};
+        MtErrorText(text, handle, 1);
+        reason = text;
+    }
+    MtDestroy(handle);
+    if (result < 0)
+        throw refused(reason);
+}
+
+// One table file read from first record to last.  Missing: no rows.
 template <class Row>
-std::vector<Row> readTable(const std::string &file, const char *what, std::initializer_list<TExpectedField> fields,
+std::vector<Row> readTable(const std::string &file, const TFileLayout &layout,
                            const std::function<Row(const std::vector<const TField *> &)> &readRow)
 {
+    const char *const what = layout.what;
     if (!TableNameExists(file))
         return {};
     const std::string unreadable =
@@ -90,14 +166,15 @@ std::vector<Row> readTable(const std::string &file, const char *what, std::initi
         throw EDatabaseError(unreadable);
     }
     std::vector<const TField *> found;
-    for (const TExpectedField &expected : fields) {
+    for (const TFileField &expected : layout.fields) {
+        const TFieldType type = FieldTypeOfLetter(expected.letter);
         const TField *field = table.FindField(expected.name);
         if (!field)
             throw EDatabaseError(message("%s „%s“ hat kein Feld „%s“.", {what, file, expected.name}));
-        if (field->DataType() != expected.type)
+        if (field->DataType() != type)
             throw EDatabaseError(message("%s „%s“: das Feld „%s“ ist vom Typ %s, erwartet ist %s.",
                                          {what, file, expected.name, typeName(field->DataType()),
-                                          typeName(expected.type)}));
+                                          typeName(type)}));
         found.push_back(field);
     }
     std::vector<Row> rows;
@@ -120,6 +197,14 @@ std::string zoneText(const std::string &zone)
     return zone.empty() ? std::string("alle Zonen") : message("Zone „%s“", {zone});
 }
 
+std::string trimmedBlanks(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 void raiseFirst(const std::vector<std::string> &faults, const char *what, const std::string &file)
 {
     if (!faults.empty())
@@ -130,13 +215,7 @@ void raiseFirst(const std::vector<std::string> &faults, const char *what, const 
 
 std::vector<TBillingRule> ReadBillingRules(const std::string &file)
 {
-    return readTable<TBillingRule>(file, "Die Abrechnungstabelle",
-                                   {{"ID", ftInteger},
-                                    {"Tarifzone", ftString},
-                                    {"ErsterTakt", ftInteger},
-                                    {"Folgetakt", ftInteger},
-                                    {"Einwahl", ftCurrency},
-                                    {"Mindestpreis", ftCurrency}},
+    return readTable<TBillingRule>(file, billingLayout(),
                                    [](const std::vector<const TField *> &f) {
                                        TBillingRule rule;
                                        rule.ID = f[0]->AsInteger();
@@ -151,7 +230,7 @@ std::vector<TBillingRule> ReadBillingRules(const std::string &file)
 
 std::vector<TPrefix> ReadPrefixes(const std::string &file)
 {
-    return readTable<TPrefix>(file, "Die Vorwahltabelle", {{"Vorwahl", ftString}, {"Tarifzone", ftString}},
+    return readTable<TPrefix>(file, prefixLayout(),
                               [](const std::vector<const TField *> &f) {
                                   return TPrefix{f[0]->AsString(), f[1]->AsString()};
                               });
@@ -169,25 +248,57 @@ std::string BillingRowText(const TBillingRule &rule)
 
 std::string PrefixRowText(const TPrefix &prefix) { return message("Vorwahl „%s“", {prefix.Vorwahl}); }
 
+namespace {
+
+// The faults a billing row has by itself.
+void ownFaults(const TBillingRule &rule, std::vector<std::string> &faults)
+{
+    const std::string row = BillingRowText(rule);
+    if (rule.ErsterTakt < 1)
+        faults.push_back(message("%s: der erste Takt (%s s) ist kürzer als eine Sekunde.",
+                                 {row, std::to_string(rule.ErsterTakt)}));
+    if (rule.Folgetakt < 1)
+        faults.push_back(message("%s: der Folgetakt (%s s) ist kürzer als eine Sekunde.",
+                                 {row, std::to_string(rule.Folgetakt)}));
+    if (rule.Einwahl.value < 0)
+        faults.push_back(message("%s: die Einwahl ist kleiner als 0.", {row}));
+    if (rule.Mindestpreis.value < 0)
+        faults.push_back(message("%s: der Mindestpreis ist kleiner als 0.", {row}));
+}
+
+void ownFaults(const TPrefix &prefix, std::vector<std::string> &faults)
+{
+    const std::string row = PrefixRowText(prefix);
+    if (!allDigits(prefix.Vorwahl))
+        faults.push_back(message("%s: eine Vorwahl besteht nur aus Ziffern.", {row}));
+    if (prefix.Tarifzone.empty())
+        faults.push_back(message("%s: ohne Tarifzone.", {row}));
+}
+
+std::string twice(const std::string &row) { return message("%s: steht zweimal in der Tabelle.", {row}); }
+
+} // namespace
+
 std::vector<std::string> BillingRuleFaults(const std::vector<TBillingRule> &rules)
 {
     std::vector<std::string> faults;
     std::set<std::pair<int, std::string>> seen;
     for (const TBillingRule &rule : rules) {
-        const std::string row = BillingRowText(rule);
-        if (rule.ErsterTakt < 1)
-            faults.push_back(message("%s: der erste Takt (%s s) ist kürzer als eine Sekunde.",
-                                     {row, std::to_string(rule.ErsterTakt)}));
-        if (rule.Folgetakt < 1)
-            faults.push_back(message("%s: der Folgetakt (%s s) ist kürzer als eine Sekunde.",
-                                     {row, std::to_string(rule.Folgetakt)}));
-        if (rule.Einwahl.value < 0)
-            faults.push_back(message("%s: die Einwahl ist kleiner als 0.", {row}));
-        if (rule.Mindestpreis.value < 0)
-            faults.push_back(message("%s: der Mindestpreis ist kleiner als 0.", {row}));
+        ownFaults(rule, faults);
         if (!seen.insert({rule.ID, rule.Tarifzone}).second)
-            faults.push_back(message("%s: steht zweimal in der Tabelle.", {row}));
+            faults.push_back(twice(BillingRowText(rule)));
     }
+    return faults;
+}
+
+std::vector<std::string> BillingRuleFaults(const TBillingRule &rule, const std::vector<TBillingRule> &others)
+{
+    std::vector<std::string> faults;
+    ownFaults(rule, faults);
+    if (std::any_of(others.begin(), others.end(), [&rule](const TBillingRule &other) {
+            return other.ID == rule.ID && other.Tarifzone == rule.Tarifzone;
+        }))
+        faults.push_back(twice(BillingRowText(rule)));
     return faults;
 }
 
@@ -196,15 +307,45 @@ std::vector<std::string> PrefixFaults(const std::vector<TPrefix> &prefixes)
     std::vector<std::string> faults;
     std::set<std::string> seen;
     for (const TPrefix &prefix : prefixes) {
-        const std::string row = PrefixRowText(prefix);
-        if (!allDigits(prefix.Vorwahl))
-            faults.push_back(message("%s: eine Vorwahl besteht nur aus Ziffern.", {row}));
-        if (prefix.Tarifzone.empty())
-            faults.push_back(message("%s: ohne Tarifzone.", {row}));
+        ownFaults(prefix, faults);
         if (!seen.insert(prefix.Vorwahl).second)
-            faults.push_back(message("%s: steht zweimal in der Tabelle.", {row}));
+            faults.push_back(twice(PrefixRowText(prefix)));
     }
     return faults;
+}
+
+std::vector<std::string> PrefixFaults(const TPrefix &prefix, const std::vector<TPrefix> &others)
+{
+    std::vector<std::string> faults;
+    ownFaults(prefix, faults);
+    if (std::any_of(others.begin(), others.end(),
+                    [&prefix](const TPrefix &other) { return other.Vorwahl == prefix.Vorwahl; }))
+        faults.push_back(twice(PrefixRowText(prefix)));
+    return faults;
+}
+
+void CreateBillingFile(const std::string &file) { createFile(file, billingLayout()); }
+
+void CreatePrefixFile(const std::string &file) { createFile(file, prefixLayout()); }
+
+std::string OwnAreaCodeFault(const std::string &code)
+{
+    const std::string trimmed = trimmedBlanks(code);
+    if (trimmed.empty() || (trimmed[0] == '0' && allDigits(trimmed)))
+        return {};
+    return message("Das Ortsnetz „%s“ ist keine Vorwahl: sie besteht nur aus Ziffern und beginnt mit 0, "
+                   "zum Beispiel 06251.",
+                   {trimmed});
+}
+
+void WriteOwnAreaCode(const std::string &iniPath, const std::string &code)
+{
+    const std::string trimmed = trimmedBlanks(code);
+    std::optional<std::string> value;
+    if (!trimmed.empty())
+        value = trimmed;
+    if (!platform::WritePrivateProfileString("Anschluss", std::string("Ortsnetz"), value, iniPath))
+        throw Exception(FormatMessage(Messages().iniFileWriteError, {cp1252::fromUtf8(iniPath)}));
 }
 
 TCallData ReadCallData(const std::string &billingFile, const std::string &prefixFile)

@@ -42,6 +42,30 @@ std::string PrefixRowText(const callprice::TPrefix &prefix);
 std::vector<std::string> BillingRuleFaults(const std::vector<callprice::TBillingRule> &rules);
 std::vector<std::string> PrefixFaults(const std::vector<callprice::TPrefix> &prefixes);
 
+// The faults of one row, with others the file's further rows (a row being
+// changed not among them): the faults above for that row alone.
+std::vector<std::string> BillingRuleFaults(const callprice::TBillingRule &rule,
+                                           const std::vector<callprice::TBillingRule> &others);
+std::vector<std::string> PrefixFaults(const callprice::TPrefix &prefix, const std::vector<callprice::TPrefix> &others);
+
+// Creates the file empty, with the fields, limits, defaults and index that
+// data/takte.schema and data/vorwahlen.schema declare (mti's schemas of the
+// shipped files); never over an existing file.  EDatabaseError with a German
+// message naming the file when the engine refuses.
+void CreateBillingFile(const std::string &file = kBillingFile);
+void CreatePrefixFile(const std::string &file = kPrefixFile);
+
+// What is wrong with code as the own area code (Windows-1252), empty when it
+// is fine: blanks around it do not count; empty (no area code) or digits that
+// begin with 0.
+std::string OwnAreaCodeFault(const std::string &code);
+// Stores code, without the blanks around it, as "Ortsnetz" in section
+// "Anschluss" of the INI file at iniPath; the file's other keys and sections
+// stay as they are.  An empty code removes the key.  Exception "nach <path>
+// kann nicht geschrieben werden" when the file cannot be written; it is then
+// unchanged.
+void WriteOwnAreaCode(const std::string &iniPath, const std::string &code);
+
 // Both tables, read for pricing calls.
 struct TCallData {
     std::vector<callprice::TBillingRule> Takte;

@@ -19,6 +19,7 @@
 
 #include "app/CallData.h"
 #include "app/DMT.h"
+#include "app/DlgAbrechnung.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgInfo.h"
 #include "app/DlgTagesverlauf.h"
@@ -313,6 +314,8 @@ void TFRVexal::buildMenu()
     Tagesverlauf1 = item(extras, "Tagesverlauf1", "Tagesverlauf…", {}, [this] { Tagesverlauf1Click(); });
     extras->addSeparator()->setObjectName("N5");
     Tarifeprfen1 = item(extras, "Tarifeprfen1", "Tarife prüfen…", {}, [this] { Tarifeprfen1Click(); });
+    AbrechnungundVorwahlen1 = item(extras, "AbrechnungundVorwahlen1", "Abrechnung und Vorwahlen…", {},
+                                   [this] { AbrechnungundVorwahlen1Click(); });
 
     QMenu *hilfe = menuBar()->addMenu("&Hilfe");
     Liesdastxt1 = item(hilfe, "Liesdastxt1", "Liesdas.txt", {}, [this] { Liesdastxt1Click(); });
@@ -685,5 +688,16 @@ void TFRVexal::Tagesverlauf1Click()
 void TFRVexal::Tarifeprfen1Click()
 {
     TDlgTarifePruefen dialog(this, tariffcheck::Check(tariffReader()));
+    dialog.exec();
+}
+
+void TFRVexal::AbrechnungundVorwahlen1Click()
+{
+    std::optional<TDlgAbrechnung::TCompany> company;
+    TDidoZazuz &companies = *DMT->MTbGesellschaft;
+    if (companies.Active() && !companies.IsEmpty() && !companies.FieldByName("ID").IsNull())
+        company = TDlgAbrechnung::TCompany{companies.FieldByName("ID").AsInteger(),
+                                           companies.FieldByName("Firma").AsString()};
+    TDlgAbrechnung dialog(this, company, HistoryItems(THistoryBox::Tarifzonen), FSettingsFolder + "vexal.ini");
     dialog.exec();
 }

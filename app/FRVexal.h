@@ -75,6 +75,7 @@ public:
     // ---- The additions' menu Extras1 ----
     QAction *Gesprchskosten1 = nullptr, *Tarifeprfen1 = nullptr;
     QAction *Tagesverlauf1 = nullptr;
+    QAction *AbrechnungundVorwahlen1 = nullptr;
 
     // ---- Panels and their controls ----
     QFrame *PnlSpeedbar = nullptr, *PnlDB = nullptr, *PnlSuchErg = nullptr, *PnlTarife = nullptr;
@@ -117,6 +118,9 @@ public:
     void Gesprchskosten1Click();
     void Tarifeprfen1Click();
     void Tagesverlauf1Click();
+    // The current company's billing rows, the dialling prefixes and the own
+    // area code (vexal.ini in the settings folder).
+    void AbrechnungundVorwahlen1Click();
 
     // Every tariff line of zone and day, cheapest first, whatever its time,
     // read past the window's own tables (the additions' source of lines).

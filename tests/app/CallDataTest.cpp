@@ -9,12 +9,14 @@
 #include "tests/app/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
+#include "tools/mti/Commands.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,102 @@ TEST_F(CallData, ReadingForPricingRefusesTheFirstFaultWithTheFilesName)
     const calldata::TCallData data = calldata::ReadCallData();
     EXPECT_EQ(text(data.Takte), Lines{"1 - 60/1 390 0"});
     EXPECT_EQ(text(data.Vorwahlen), (Lines{"0 Fern", "06251 City"}));
+}
+
+// One row checked against the file's other rows, as the dialog stores it: the
+// faults of the row alone, and a company and zone (or a prefix) the others
+// hold already.
+TEST_F(CallData, OneRowIsCheckedAgainstTheOthers)
+{
+    using R = callprice::TBillingRule;
+    const std::vector<R> others{R{1, "", 60, 60, {}, {}}, R{1, "City", 1, 1, {}, {}}, R{2, "", 60, 1, {}, {}}};
+    const struct {
+        R row;
+        Lines expected;
+    } cases[] = {
+        {R{1, w("Süd"), 60, 1, Currency{390}, Currency{500}}, {}},
+        {R{3, "City", 1, 1, {}, {}}, {}},
+        {R{1, "City", 30, 30, {}, {}}, {"Gesellschaft 1, Zone „City“: steht zweimal in der Tabelle."}},
+        {R{2, "", 0, 60, Currency{-1}, {}},
+         {"Gesellschaft 2, alle Zonen: der erste Takt (0 s) ist kürzer als eine Sekunde.",
+          "Gesellschaft 2, alle Zonen: die Einwahl ist kleiner als 0.",
+          "Gesellschaft 2, alle Zonen: steht zweimal in der Tabelle."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row.ID);
+        EXPECT_EQ(utf8(calldata::BillingRuleFaults(c.row, others)), c.expected);
+    }
+
+    using P = callprice::TPrefix;
+    const std::vector<P> prefixes{P{"0", "Fern"}, P{"06251", "City"}};
+    EXPECT_EQ(utf8(calldata::PrefixFaults(P{"0621", "Regio"}, prefixes)), Lines{});
+    EXPECT_EQ(utf8(calldata::PrefixFaults(P{"06251", "Regio"}, prefixes)),
+              Lines{"Vorwahl „06251“: steht zweimal in der Tabelle."});
+    EXPECT_EQ(utf8(calldata::PrefixFaults(P{"06x", ""}, prefixes)),
+              (Lines{"Vorwahl „06x“: eine Vorwahl besteht nur aus Ziffern.", "Vorwahl „06x“: ohne Tarifzone."}));
+}
+
+// The files the program creates are those mti creates from the shipped
+// schemas: the same fields, limits, defaults and index.
+TEST_F(CallData, CreatedFilesHaveTheShippedSchemasLayout)
+{
+    const std::string data = std::string(QUORVEL_SOURCE_DIR) + "/data/";
+    const auto info = [](const std::string &file) {
+        std::ostringstream out;
+        mti::showInfo(file, out);
+        return out.str();
+    };
+    calldata::CreateBillingFile();
+    calldata::CreatePrefixFile();
+    mti::createTable("Data/takte_mti.mti", data + "takte.schema");
+    mti::createTable("Data/vorwahlen_mti.mti", data + "vorwahlen.schema");
+    EXPECT_EQ(info("Data/takte.mti"), info("Data/takte_mti.mti"));
+    EXPECT_EQ(info("Data/vorwahlen.mti"), info("Data/vorwahlen_mti.mti"));
+    EXPECT_NE(info("Data/takte.mti").find("index IdIx ID;Tarifzone"), std::string::npos);
+    EXPECT_EQ(text(calldata::ReadBillingRules()), Lines{});
+    EXPECT_EQ(text(calldata::ReadPrefixes()), Lines{});
+
+    // Never over a file that is there.
+    std::filesystem::remove("Data/takte.mti");
+    apptest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}});
+    EXPECT_EQ(raised([] { calldata::CreateBillingFile(); }),
+              "Die Abrechnungstabelle „Data/takte.mti“ lässt sich nicht anlegen: die Datei gibt es schon.");
+    EXPECT_EQ(text(calldata::ReadBillingRules()), Lines{"1 - 60/60 0 0"});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CallData, TheOwnAreaCodeIsWrittenIntoItsSectionAlone)
+{
+    const struct {
+        const char *code;
+        const char *fault;
+    } codes[] = {
+        {"06251", ""},
+        {"  0711 ", ""},
+        {"", ""},
+        {"6251", "Das Ortsnetz „6251“ ist keine Vorwahl: sie besteht nur aus Ziffern und beginnt mit 0, zum "
+                 "Beispiel 06251."},
+        {"06251-1", "Das Ortsnetz „06251-1“ ist keine Vorwahl: sie besteht nur aus Ziffern und beginnt mit 0, "
+                    "zum Beispiel 06251."},
+    };
+    for (const auto &c : codes)
+        EXPECT_EQ(u(calldata::OwnAreaCodeFault(c.code)), c.fault) << c.code;
+
+    const std::string ini = dir_.file("vexal.ini");
+    testsupport::writeFile(ini, "; Listen\n[Tarifzone]\n0=City\n[Anschluss]\nOrtsnetz=0621\n[Tag]\n0=WE\n");
+    calldata::WriteOwnAreaCode(ini, " 06251 ");
+    Lines written;
+    std::istringstream file(testsupport::readFile(ini));
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty())
+            written.push_back(line);
+    EXPECT_EQ(written, (Lines{"; Listen", "[Tarifzone]", "0=City", "[Anschluss]", "Ortsnetz=06251", "[Tag]", "0=WE"}));
+    calldata::WriteOwnAreaCode(ini, "");
+    EXPECT_EQ(calldata::ReadOwnAreaCode(ini), "");
+    EXPECT_EQ(calldata::ReadOwnAreaCode(ini + ".fehlt"), "");
+    const std::string fresh = dir_.file("neu.ini");
+    calldata::WriteOwnAreaCode(fresh, "0711");
+    EXPECT_EQ(calldata::ReadOwnAreaCode(fresh), "0711");
 }
 
 } // namespace

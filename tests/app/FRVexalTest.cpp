@@ -2,7 +2,9 @@
 // made by the test: the search as the user runs it, choosing result lines,
 // the company commands, the find dialog, the read-me command, the font rule,
 // the start with missing files, and what assistive tools read.
+#include "app/CallData.h"
 #include "app/DMT.h"
+#include "app/DlgAbrechnung.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
@@ -1704,6 +1706,48 @@ TEST_F(MainWindowTest, TheCheckDialogListsTheFindingsOfTheFiles)
                             }));
         EXPECT_EQ(dialog.LbErgebnis->text().toStdString(), "8 Befunde:");
     });
+    EXPECT_EQ(reported, Lines{});
+}
+
+// "Abrechnung und Vorwahlen…" opens on the current company with the zone
+// box's items to choose from; the area code typed there is in vexal.ini
+// after the window's close, beside the lists the close writes.
+TEST_F(MainWindowTest, TheBillingDialogOpensOnTheCurrentCompanyAndItsAreaCodeOutlivesTheClose)
+{
+    makeFiles("[Tarifzone]\n0=City\n1=Fern\n[Tag]\n0=WE\n1=WT\n[Eigenes]\nNotiz=bleibt\n");
+    open();
+    ASSERT_EQ(company(), "Anton Tel");
+    EXPECT_EQ(window->AbrechnungundVorwahlen1->text(), QString::fromUtf8("Abrechnung und Vorwahlen…"));
+    answer = IDYES;
+    withModal<TDlgAbrechnung>(window->AbrechnungundVorwahlen1, [](TDlgAbrechnung &dialog) {
+        EXPECT_EQ(dialog.LblTakte->text(), "&Abrechnung von Anton Tel");
+        EXPECT_EQ(dialog.DBGrTakte->Columns().FindByField("Tarifzone")->PickList(), (Lines{"City", "Fern"}));
+        QApplication::setActiveWindow(&dialog); // the offscreen platform does not activate it itself
+        ASSERT_EQ(QApplication::focusWidget(), dialog.DBGrTakte);
+        // A row for the company, typed.
+        press(Qt::Key_Insert);
+        dialog.DBGrTakte->setCurrentIndex(dialog.DBGrTakte->model()->index(0, 1));
+        type("1");
+        press(Qt::Key_Return);
+        QTest::mouseClick(dialog.DBNvTakte->Button(nbPost), Qt::LeftButton);
+        dialog.EdOrtsnetz->setFocus();
+        type("0621");
+    });
+    EXPECT_EQ(boxes.size(), 2u) << "both files missing, both made";
+    const std::vector<callprice::TBillingRule> rules = calldata::ReadBillingRules();
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].ID, 2);
+    EXPECT_EQ(rules[0].ErsterTakt, 1);
+    EXPECT_EQ(rules[0].Folgetakt, 60);
+    window->AddToHistory(TFRVexal::THistoryBox::Tarifzonen, "Neu");
+    close();
+    Lines lines;
+    std::istringstream text(testsupport::readFile(dir.file("vexal.ini")));
+    for (std::string line; std::getline(text, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    EXPECT_EQ(lines, (Lines{"[Tarifzone]", "0=Neu", "1=City", "2=Fern", "[Tag]", "0=WE", "1=WT", "[Eigenes]",
+                            "Notiz=bleibt", "[Anschluss]", "Ortsnetz=0621"}));
     EXPECT_EQ(reported, Lines{});
 }
 
