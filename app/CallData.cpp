@@ -1,9 +1,9 @@
 #include "app/CallData.h"
 
+#include "dataset/CreateTable.h"
 #include "dataset/DidoZazuz.h"
 #include "dataset/FieldConversion.h"
 #include "dataset/TableName.h"
-#include "engine/Mt.h"
 #include "framework/Messages.h"
 #include "platform/Profile.h"
 #include "text/Cp1252.h"
@@ -65,53 +65,30 @@ bool hasTableExtension(const std::string &file)
 
 // The layout of one of the two files, as its schema in data/ declares it:
 // what reading expects of a file and what creating one makes.
-struct TFileField {
-    const char *name;
-    char letter; // the engine's type letter
-    int size;    // engine size of an S field (characters + 1), else 0
-};
-
 struct TFileLayout {
     const char *what; // the table in messages: "Die Abrechnungstabelle"
-    std::vector<TFileField> fields;
-    std::vector<MtAttributeDef> attributes; // field by index into fields
-    const char *indexName;
-    std::vector<int> indexFields;
+    std::vector<TNewTableField> fields;
+    TNewTableIndex index;
 };
 
 const TFileLayout &billingLayout()
 {
-    static const TFileLayout layout{
-        "Die Abrechnungstabelle",
-        {{"ID", 'I', 0},
-         {"Tarifzone", 'S', 13},
-         {"ErsterTakt", 'I', 0},
-         {"Folgetakt", 'I', 0},
-         {"Einwahl", 'C', 0},
-         {"Mindestpreis", 'C', 0}},
-        {{0, MT_ATTR_REQUIRED, "TRUE"},
-         {2, MT_ATTR_REQUIRED, "TRUE"},
-         {2, MT_ATTR_MIN, "1"},
-         {2, MT_ATTR_DEFAULT, "60"},
-         {3, MT_ATTR_REQUIRED, "TRUE"},
-         {3, MT_ATTR_MIN, "1"},
-         {3, MT_ATTR_DEFAULT, "60"},
-         {4, MT_ATTR_MIN, "0"},
-         {4, MT_ATTR_DEFAULT, "0"},
-         {5, MT_ATTR_MIN, "0"},
-         {5, MT_ATTR_DEFAULT, "0"}},
-        "IdIx",
-        {0, 1}};
+    static const TFileLayout layout{"Die Abrechnungstabelle",
+                                    {{"ID", 'I', 0, true, "", ""},
+                                     {"Tarifzone", 'S', 13, false, "", ""},
+                                     {"ErsterTakt", 'I', 0, true, "1", "60"},
+                                     {"Folgetakt", 'I', 0, true, "1", "60"},
+                                     {"Einwahl", 'C', 0, false, "0", "0"},
+                                     {"Mindestpreis", 'C', 0, false, "0", "0"}},
+                                    {"IdIx", {0, 1}}};
     return layout;
 }
 
 const TFileLayout &prefixLayout()
 {
     static const TFileLayout layout{"Die Vorwahltabelle",
-                                    {{"Vorwahl", 'S', 17}, {"Tarifzone", 'S', 13}},
-                                    {{0, MT_ATTR_REQUIRED, "TRUE"}, {1, MT_ATTR_REQUIRED, "TRUE"}},
-                                    "VorwahlIx",
-                                    {0}};
+                                    {{"Vorwahl", 'S', 17, true, "", ""}, {"Tarifzone", 'S', 13, true, "", ""}},
+                                    {"VorwahlIx", {0}}};
     return layout;
 }
 
@@ -122,23 +99,9 @@ void createFile(const std::string &file, const TFileLayout &layout)
     };
     if (TableNameExists(file))
         throw refused(cp1252::fromUtf8("die Datei gibt es schon."));
-    std::vector<MtFieldDef> fields;
-    for (const TFileField &field : layout.fields)
-        fields.push_back({field.name, field.letter, field.size});
-    MtIndexDef index{layout.indexName, static_cast<int>(layout.indexFields.size()), {}, 0};
-    std::copy(layout.indexFields.begin(), layout.indexFields.end(), index.fields);
-    MtHandle handle = MtCreate(nullptr);
-    const int result = MtCreateTable(handle, file.c_str(), fields.data(), static_cast<int>(fields.size()),
-                                     layout.attributes.data(), static_cast<int>(layout.attributes.size()), &index, 1);
-    std::string reason;
-    if (result < 0) {
-        char text[MT_NAME_BUFFER] = {};
-        MtErrorText(text, handle, 1);
-        reason = text;
-    }
-    MtDestroy(handle);
-    if (result < 0)
-        throw refused(reason);
+    const std::string error = CreateTableFile(file, layout.fields, layout.index);
+    if (!error.empty())
+        throw refused(error);
 }
 
 // One table file read from first record to last.  Missing: no rows.
@@ -166,14 +129,14 @@ std::vector<Row> readTable(const std::string &file, const TFileLayout &layout,
         throw EDatabaseError(unreadable);
     }
     std::vector<const TField *> found;
-    for (const TFileField &expected : layout.fields) {
-        const TFieldType type = FieldTypeOfLetter(expected.letter);
-        const TField *field = table.FindField(expected.name);
+    for (const TNewTableField &expected : layout.fields) {
+        const TFieldType type = FieldTypeOfLetter(expected.Type);
+        const TField *field = table.FindField(expected.Name);
         if (!field)
-            throw EDatabaseError(message("%s „%s“ hat kein Feld „%s“.", {what, file, expected.name}));
+            throw EDatabaseError(message("%s „%s“ hat kein Feld „%s“.", {what, file, expected.Name}));
         if (field->DataType() != type)
             throw EDatabaseError(message("%s „%s“: das Feld „%s“ ist vom Typ %s, erwartet ist %s.",
-                                         {what, file, expected.name, typeName(field->DataType()),
+                                         {what, file, expected.Name, typeName(field->DataType()),
                                           typeName(type)}));
         found.push_back(field);
     }
