@@ -12,6 +12,7 @@
 #include "framework/ui/DBGrid.h"
 #include "framework/ui/DBNavigator.h"
 #include "tests/app/Fixture.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 
@@ -31,6 +32,10 @@
 #include <vector>
 
 namespace {
+
+using testsupport::press;
+using testsupport::toCell;
+using testsupport::type;
 
 using testsupport::u;
 using testsupport::w;
@@ -116,23 +121,6 @@ protected:
     TDataSet &takte() const { return *dialog->Tables()->MTbTakte; }
     TDataSet &vorwahlen() const { return *dialog->Tables()->MTbVorwahlen; }
 
-    // Keys go where the focus is: the first to the grid, the rest to the
-    // cell editor it opens.
-    static void toCell(TDBGrid *grid, int column)
-    {
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(std::max(grid->currentIndex().row(), 0), column));
-    }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
-    static void type(const std::string &keys)
-    {
-        for (char c : keys)
-            QTest::keyClick(QApplication::focusWidget(), c);
-    }
     static void click(TDBNavigator *navigator, TNavigateBtn button)
     {
         QTest::mouseClick(navigator->Button(button), Qt::LeftButton);

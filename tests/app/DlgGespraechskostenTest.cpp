@@ -7,6 +7,7 @@
 
 #include "framework/FormatSettings.h"
 #include "tests/app/Fixture.h"
+#include "tests/support/Keys.h"
 #include "tests/support/Text.h"
 
 #include <QApplication>
@@ -26,6 +27,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::press;
+using testsupport::type;
 
 using apptest::at;
 using Rows = std::vector<std::vector<std::string>>;
@@ -90,17 +94,6 @@ protected:
         QApplication::setActiveWindow(dialog.get());
     }
 
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
-    static void type(const std::string &keys)
-    {
-        for (char c : keys)
-            QTest::keyClick(QApplication::focusWidget(), c);
-        QCoreApplication::processEvents();
-    }
     // Into input as after a Tab to it: a text or number all selected, a
     // date or time with its first part selected; then typed over.
     static void typeInto(QWidget *input, const std::string &keys)

@@ -26,6 +26,7 @@
 #include "platform/Screen.h"
 #include "tests/app/Fixture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Keys.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 #include "text/Cp1252.h"
@@ -60,6 +61,9 @@
 #include <tuple>
 
 namespace {
+
+using testsupport::press;
+using testsupport::type;
 
 using apptest::at;
 using testsupport::u;
@@ -153,22 +157,7 @@ protected:
 
     // The tariff grid as a person uses it: keys go where the focus is, the
     // first to the grid, the rest to the cell editor it opens.
-    void toTariffCell(int column)
-    {
-        TDBGrid *grid = window->DBGrTarife;
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(std::max(grid->currentIndex().row(), 0), column));
-    }
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
-    static void type(const std::string &keys)
-    {
-        for (char c : keys)
-            QTest::keyClick(QApplication::focusWidget(), c);
-    }
+    void toTariffCell(int column) { testsupport::toCell(window->DBGrTarife, column); }
     std::string tariffCell(int row, int column) const
     {
         const QAbstractItemModel *model = window->DBGrTarife->model();
