@@ -170,6 +170,7 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
         return platform::ShellOpen(program, parameter, folder);
     };
     ProgramFile = QCoreApplication::applicationFilePath().toStdString();
+    ReadMeFolder = FSettingsFolder;
 
     auto *client = new QWidget(this);
     client->setObjectName("ClientArea");
@@ -605,7 +606,7 @@ void TFRVexal::FDlgGesellschaftFind()
 
 void TFRVexal::Liesdastxt1Click()
 {
-    const std::string &folder = FSettingsFolder;
+    const std::string &folder = ReadMeFolder;
     // An editor started on a file that is not there shows an empty page, or
     // its own complaint in another language.
     if (!QFileInfo::exists(QString::fromStdString(folder + "Liesdas.txt"))) {

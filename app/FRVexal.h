@@ -42,8 +42,8 @@ class TFRVexal : public QMainWindow, public TMainWindowParts {
 
 public:
     // Builds the window with its controls, loads the history boxes' lists
-    // (vexal.ini in settingsFolder: the executable's folder unless a test
-    // gives another), hands itself to the data module's rules and runs
+    // (vexal.ini in settingsFolder: the executable's folder when empty; the
+    // program gives the one its folders decide, tests their own), hands itself to the data module's rules and runs
     // FormCreate.  The data module DMT must exist.
     explicit TFRVexal(QWidget *parent = nullptr, const std::string &settingsFolder = {});
     ~TFRVexal() override;
@@ -61,6 +61,10 @@ public:
     // The running program's file, whose version information the info dialog
     // shows.
     std::string ProgramFile;
+    // Where the read-me command finds Liesdas.txt, ending with "/": the
+    // settings folder unless the program's folders put it elsewhere (the
+    // user's data folder of an installed program).
+    std::string ReadMeFolder;
     // Now, wherever the window reads the time or the day (the search's time
     // and default day, the additions' start): the system's clock by default,
     // tests give a fixed one.

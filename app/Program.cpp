@@ -1,8 +1,10 @@
 #include "app/Program.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QLocale>
+
+#include <string>
+#include <vector>
 
 #include "app/DMT.h"
 #include "app/FRVexal.h"
@@ -10,6 +12,9 @@
 #include "framework/FormatSettings.h"
 #include "framework/ui/LocaleSettings.h"
 #include "framework/ui/MessageBoxes.h"
+#include "platform/Executable.h"
+#include "platform/Folders.h"
+#include "text/Cp1252.h"
 
 TProgram::TProgram()
 {
@@ -17,13 +22,25 @@ TProgram::TProgram()
     InstallMessageBoxes();
     InstallGermanQtTexts();
     Application.SetTitle("Quorvel");
-    QCoreApplication::setApplicationName("Quorvel");
+    // The program's names name its folders in the installed form.
+    platform::SetProgramNames();
+    const platform::TProgramFolders folders = platform::ProgramFolders(platform::ExecutableFolder());
+    // Before the data module: in the installed form its tables are named
+    // relative to the user's data folder, which this makes current.
+    const std::vector<std::string> problems = platform::PrepareFolders(folders);
+    if (!problems.empty()) {
+        std::string text;
+        for (const std::string &line : problems)
+            text += (text.empty() ? "" : "\n") + line;
+        Application.MessageBox(cp1252::fromUtf8(text));
+    }
     // Every window's icon, and the program's in the task bar.
     QApplication::setWindowIcon(ProgramIcon());
     // The data module first: the main window's create handler opens its
     // tables.  The module belongs to the application object.
     DMT = new TDMT(&Application);
-    FWindow = new TFRVexal;
+    FWindow = new TFRVexal(nullptr, folders.Settings);
+    FWindow->ReadMeFolder = folders.ReadMe;
 }
 
 TProgram::~TProgram()

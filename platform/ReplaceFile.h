@@ -12,4 +12,10 @@ namespace platform {
 // unchanged and no temporary file left, when any step fails.
 bool ReplaceFile(const std::string &file, const std::string &bytes);
 
+// The same for a file that must not be there yet: the complete file appears
+// under its name in one step, and never over anything that stands there.
+// False, with nothing changed and no temporary file left, when something has
+// that name or any step fails.
+bool CreateNewFile(const std::string &file, const std::string &bytes);
+
 } // namespace platform

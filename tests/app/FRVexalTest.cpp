@@ -1346,6 +1346,31 @@ TEST_F(MainWindowTest, AMissingReadMeFileIsNamedAndNoEditorStarts)
     EXPECT_EQ(boxes, Lines{": Die Datei „" + dir.path().string() + "/Liesdas.txt“ wurde nicht gefunden."});
 }
 
+TEST_F(MainWindowTest, TheReadMeCommandOpensTheFileInTheReadMeFolderNotTheSettingsFolder)
+{
+    // An installed program keeps Liesdas.txt among the person's data, apart
+    // from its settings.
+    makeFiles();
+    testsupport::writeFile(dir.file("Liesdas.txt"), "beim Programm\n");
+    testsupport::TempDir data;
+    open();
+    window->ReadMeFolder = data.path().string() + "/";
+    Lines tried;
+    window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &in) {
+        tried.push_back(program + " " + parameter + " " + in);
+        return true;
+    };
+    window->Liesdastxt1->trigger();
+    EXPECT_EQ(tried, Lines{});
+    EXPECT_EQ(boxes, Lines{": Die Datei „" + data.path().string() + "/Liesdas.txt“ wurde nicht gefunden."});
+
+    boxes.clear();
+    testsupport::writeFile(data.file("Liesdas.txt"), "bei den Daten\n");
+    window->Liesdastxt1->trigger();
+    EXPECT_EQ(tried, Lines{"notepad.exe Liesdas.txt " + data.path().string() + "/"});
+    EXPECT_EQ(boxes, Lines{});
+}
+
 TEST_F(MainWindowTest, TheWindowOpensCentredOnItsScreenWhateverFormIniHolds)
 {
     makeFiles();

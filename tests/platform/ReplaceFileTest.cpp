@@ -85,4 +85,32 @@ TEST(ReplaceFile, AFileThatCannotTakeThePlaceLeavesEverythingAsItWas)
     EXPECT_EQ(readFile(dir.file("Ordner.csv/drin")), "bleibt");
 }
 
+TEST(CreateNewFile, PutsAWholeFileWhereThereIsNoneAndNeverOverAnything)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "Ordner");
+    writeFile(dir.file("Ordner/drin"), "bleibt");
+    writeFile(dir.file("vexal.ini"), "meine Zonen");
+    ASSERT_TRUE(platform::CreateNewFile(dir.file("Liesdas.txt"), "neu"));
+    const Folder made = {{"Liesdas.txt", "neu"}, {"Ordner", ""}, {"vexal.ini", "meine Zonen"}};
+    // A file, a folder, a file made a moment ago: each stays as it was, and
+    // nothing is left beside it; nor where the folder is missing.
+    for (const char *name : {"vexal.ini", "Ordner", "Liesdas.txt", "fehlt/x.mti"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(platform::CreateNewFile(dir.file(name), "anders"));
+        EXPECT_EQ(snapshot(dir.path()), made);
+    }
+    EXPECT_EQ(readFile(dir.file("Ordner/drin")), "bleibt");
+}
+
+TEST(CreateNewFile, AWriteCutOffPartWayLeavesNothing)
+{
+    TempDir dir;
+    {
+        const testsupport::FileSizeLimit limit(4096);
+        EXPECT_FALSE(platform::CreateNewFile(dir.file("tarife.mti"), std::string(4097, 't')));
+    }
+    EXPECT_EQ(snapshot(dir.path()), Folder{});
+}
+
 } // namespace
