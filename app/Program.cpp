@@ -18,6 +18,9 @@ TProgram::TProgram()
     InstallGermanQtTexts();
     Application.SetTitle("Quorvel");
     QCoreApplication::setApplicationName("Quorvel");
+    // The installed desktop entry's id: the desktop shows its name and icon
+    // for the window.
+    QGuiApplication::setDesktopFileName("de.quorvel.Quorvel");
     // Every window's icon, and the program's in the task bar.
     QApplication::setWindowIcon(ProgramIcon());
     // The data module first: the main window's create handler opens its
