@@ -34,6 +34,9 @@ TProgram::TProgram()
             text += (text.empty() ? "" : "\n") + line;
         Application.MessageBox(cp1252::fromUtf8(text));
     }
+    // The installed desktop entry's id: the desktop shows its name and icon
+    // for the window.
+    QGuiApplication::setDesktopFileName("de.quorvel.Quorvel");
     // Every window's icon, and the program's in the task bar.
     QApplication::setWindowIcon(ProgramIcon());
     // The data module first: the main window's create handler opens its
