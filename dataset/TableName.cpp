@@ -1,11 +1,32 @@
 #include "dataset/TableName.h"
 
-#include "engine/Path.h"
+#include "engine/Mt.h"
 #include "text/Cp1252.h"
 
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+namespace {
+
+// The path the engine reaches for name, from its own mapping of names onto
+// this file system; empty when the engine cannot map it.
+std::string enginePath(const std::string &name)
+{
+    std::string path(MT_NAME_BUFFER, '\0');
+    int length = MtResolveName(name.c_str(), path.data(), static_cast<int>(path.size()));
+    // A folder renamed between the two calls may lengthen the path again.
+    while (length >= static_cast<int>(path.size())) {
+        path.resize(static_cast<size_t>(length) + 1);
+        length = MtResolveName(name.c_str(), path.data(), static_cast<int>(path.size()));
+    }
+    if (length < 0)
+        return {};
+    path.resize(static_cast<size_t>(length));
+    return path;
+}
+
+} // namespace
 
 bool IsValidTableName(const std::string &name)
 {
@@ -16,13 +37,14 @@ bool IsValidTableName(const std::string &name)
     std::string_view extension = std::string_view(name).substr(dot);
     if (!cp1252::equalFolded(extension, ".MTI") && !cp1252::equalFolded(extension, "._MT"))
         return false;
-    // The engine's own mapping of names onto this file system.
     std::error_code error;
-    return std::filesystem::is_regular_file(mt::resolvePath(name), error);
+    const std::string path = enginePath(name);
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
 bool TableNameExists(const std::string &name)
 {
     std::error_code error;
-    return std::filesystem::exists(mt::resolvePath(name), error);
+    const std::string path = enginePath(name);
+    return !path.empty() && std::filesystem::exists(path, error);
 }

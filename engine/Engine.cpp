@@ -2,6 +2,8 @@
 // result plus the handle's error text.  The work is done by MtCursor.
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -422,6 +424,28 @@ int MtBeginBatch(MtHandle h) { return guarded(h, kFailed, [](MtCursor &c) { c.be
 int MtEndBatch(MtHandle h, int commit)
 {
     return guarded(h, kFailed, [&](MtCursor &c) { c.endBatch(commit != 0); return 0; });
+}
+
+int MtResolveName(const char *name, char *out, int capacity)
+{
+    if (!name || capacity < 0 || (!out && capacity > 0)) {
+        orphanError = "no name or no room for the path was given";
+        return kFailed;
+    }
+    try {
+        const std::string path = mt::resolvePath(name);
+        if (path.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+            orphanError = "the path is too long";
+            return kFailed;
+        }
+        copyText(out, static_cast<size_t>(capacity), path);
+        return static_cast<int>(path.size());
+    } catch (const std::bad_alloc &) {
+        orphanError = "out of memory";
+    } catch (const std::exception &e) {
+        orphanError = std::string("the name cannot be mapped: ") + e.what();
+    }
+    return kFailed;
 }
 
 } // extern "C"

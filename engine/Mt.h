@@ -26,7 +26,8 @@
  *     a text for MtErrorText.  Where the answer is a truth value it is 1 or 0.
  *   - The number in brackets after each operation is its ordinal.  Ordinals
  *     1 to 61 are the classic set; 62 and up are this engine's additions for
- *     creating, checking and batch-writing table files.
+ *     creating, checking and batch-writing table files, and for the mapping
+ *     of names onto this file system.
  *
  * Ordinals
  *    1 MtCreate            2 MtDestroy           3 MtOpenTable
@@ -46,7 +47,7 @@
  *   58 MtBookmarkValid    60 MtBlob             61 MtInitRecord
  *   62 MtCreateTable      63 MtCheckTable       64 MtIndexCount
  *   65 MtIndexInfo        66 MtBeginBatch       67 MtEndBatch
- *   68 MtSetFilterKey     69 MtGotoPosition
+ *   68 MtSetFilterKey     69 MtGotoPosition     70 MtResolveName
  */
 #ifndef QUORVEL_ENGINE_MT_H
 #define QUORVEL_ENGINE_MT_H
@@ -327,6 +328,24 @@ int MtBeginBatch(MtHandle h);
 /* (67) Ends the batch: commit non-zero stores every change of the batch,
  * zero drops them all and leaves the file as it was before MtBeginBatch. */
 int MtEndBatch(MtHandle h, int commit);
+
+/* ---- additions: names ---------------------------------------------------- */
+
+/* (70) The path of this file system that name reaches, mapped as
+ * MtOpenTable, MtCreateTable and MtCheckTable map it, so that a caller can
+ * ask whether something of that name is there without opening it.  name is
+ * Windows-1252; '\' and '/' both separate folders.  Each part is matched
+ * among its folder's entries without regard to letter case; of several that
+ * differ in case only, every spelling reaches the first in byte order.  "."
+ * and ".." stay as written, and from the first part that matches nothing on
+ * the parts stay as written (a file still to be made).  A relative name stays
+ * relative to the current folder.  Unlike the other texts of this interface
+ * the answer is the file system's own spelling, UTF-8.  At most capacity - 1
+ * bytes and a terminating zero go into out (out may be NULL when capacity
+ * is 0); the answer is the whole path's length in bytes, so a caller whose
+ * buffer was too small calls again with a capacity above it.  Negative when
+ * name is NULL or capacity below 0, with the text for MtErrorText(NULL). */
+int MtResolveName(const char *name, char *out, int capacity);
 
 #ifdef __cplusplus
 }
