@@ -1,5 +1,4 @@
 #include "bench/Benchmarks.h"
-#include "bench/Guarded.h"
 
 #include "bench/CascadeDelete.h"
 #include "bench/CompanySearch.h"
@@ -12,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -110,234 +110,319 @@ int acceptAll(void *context, const void *)
 
 // ---- the pairs -----------------------------------------------------------------
 
-void scanOurs(benchmark::State &state, const BenchConfig &c, const char *index)
-{
-    guarded(state, [&] {
-        EngineTable t;
-        t.open(c.tariffPath, MT_MODE_READ);
+class ScanOurs : public Side {
+public:
+    ScanOurs(const BenchConfig &c, const char *index) : Side(c.lines), image_(c.layout.recordSize)
+    {
+        table_.open(c.tariffPath, MT_MODE_READ);
         if (index)
-            t.useIndex(index);
-        Image image(c.layout.recordSize);
-        int64_t rows = 0;
-        for (auto _ : state) {
-            rows = engineScan(t, image.data());
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
-        }
-        expectCount(rows, c.lines, "the scan");
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
+            table_.useIndex(index);
+    }
+    void run() override
+    {
+        rows_ = engineScan(table_, image_.data());
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
+    void verify() override { expectCount(rows_, operations(), "the scan"); }
 
-void scanRaw(benchmark::State &state, const BenchConfig &c, const char *orderBy)
-{
-    guarded(state, [&] {
-        RawDb db(c.tariffPath);
-        RawStatement select(db, selectAll(c, orderBy));
-        Image image(c.layout.recordSize);
-        int64_t rows = 0;
-        for (auto _ : state) {
-            rows = decodeAll(c.layout, select, image.data());
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
-        }
-        expectCount(rows, c.lines, "the scan");
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
+private:
+    EngineTable table_;
+    Image image_;
+    int64_t rows_ = 0;
+};
 
-void countOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        EngineTable t;
-        t.open(c.tariffPath, MT_MODE_READ);
-        MtHandle h = t.get();
-        int64_t calls = 0;
-        t.check(MtSetFilterCallbacks(h, acceptAll, &calls, acceptAll, &calls), "MtSetFilterCallbacks");
-        t.check(MtSelectFilters(h, 0, 1), "MtSelectFilters");
-        t.check(MtEnableFilter(h, 1), "MtEnableFilter");
-        int64_t count = 0;
-        for (auto _ : state) {
-            count = t.check(MtRecordCount(h), "MtRecordCount");
-            benchmark::DoNotOptimize(count);
-        }
-        expectCount(count, c.lines, "MtRecordCount with an accept-all callback");
-        if (calls < c.lines * state.iterations())
-            throw std::runtime_error("the callback saw " + std::to_string(calls) + " records, fewer than counted");
-        state.SetItemsProcessed(state.iterations() * count);
-    });
-}
+class ScanRaw : public Side {
+public:
+    ScanRaw(const BenchConfig &c, const char *orderBy)
+        : Side(c.lines), layout_(c.layout), db_(c.tariffPath), select_(db_, selectAll(c, orderBy)),
+          image_(c.layout.recordSize)
+    {
+    }
+    void run() override
+    {
+        rows_ = decodeAll(layout_, select_, image_.data());
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
+    void verify() override { expectCount(rows_, operations(), "the raw scan"); }
+
+private:
+    const Layout &layout_;
+    RawDb db_;
+    RawStatement select_;
+    Image image_;
+    int64_t rows_ = 0;
+};
+
+// Every pass opens the table afresh, as the program counts a table it has
+// just opened: the engine keeps a filtered count until the file changes, and
+// a kept count would measure nothing.
+class CountOurs : public Side {
+public:
+    explicit CountOurs(const BenchConfig &c) : Side(c.lines), path_(c.tariffPath) {}
+    void prepare() override
+    {
+        table_ = std::make_unique<EngineTable>();
+        table_->open(path_, MT_MODE_READ);
+        MtHandle h = table_->get();
+        calls_ = 0;
+        table_->check(MtSetFilterCallbacks(h, acceptAll, &calls_, acceptAll, &calls_), "MtSetFilterCallbacks");
+        table_->check(MtSelectFilters(h, 0, 1), "MtSelectFilters");
+        table_->check(MtEnableFilter(h, 1), "MtEnableFilter");
+    }
+    void run() override
+    {
+        count_ = table_->check(MtRecordCount(table_->get()), "MtRecordCount");
+        benchmark::DoNotOptimize(count_);
+    }
+    void verify() override
+    {
+        expectCount(count_, operations(), "MtRecordCount with an accept-all callback");
+        if (calls_ < count_)
+            throw std::runtime_error("the callback saw " + std::to_string(calls_) + " records, fewer than counted");
+    }
+
+private:
+    const std::string path_;
+    std::unique_ptr<EngineTable> table_;
+    int64_t calls_ = 0;
+    int64_t count_ = 0;
+};
 
 // The raw scan, handing each decoded image to the same callback.
-void countRaw(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        RawDb db(c.tariffPath);
-        RawStatement select(db, selectAll(c, "rid"));
-        Image image(c.layout.recordSize);
-        int64_t calls = 0;
-        int64_t count = 0;
+class CountRaw : public Side {
+public:
+    explicit CountRaw(const BenchConfig &c)
+        : Side(c.lines), layout_(c.layout), db_(c.tariffPath), select_(db_, selectAll(c, "rid")),
+          image_(c.layout.recordSize)
+    {
+    }
+    void run() override
+    {
         MtFilterCallback test = acceptAll;
         benchmark::DoNotOptimize(test);
-        for (auto _ : state) {
-            count = 0;
-            while (select.step()) {
-                decodeRow(c.layout, select.get(), image.data());
-                count += test(&calls, image.data()) != 0;
-            }
-            select.reset();
-            benchmark::DoNotOptimize(count);
+        count_ = 0;
+        while (select_.step()) {
+            decodeRow(layout_, select_.get(), image_.data());
+            count_ += test(&calls_, image_.data()) != 0;
         }
-        expectCount(count, c.lines, "the raw count");
-        state.SetItemsProcessed(state.iterations() * count);
-    });
-}
+        select_.reset();
+        benchmark::DoNotOptimize(count_);
+    }
+    void verify() override { expectCount(count_, operations(), "the raw count"); }
 
-void gotoOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> rids = randomRids(c, c.lookups, 7);
-        EngineTable t;
-        t.open(c.tariffPath, MT_MODE_READ);
-        MtHandle h = t.get();
-        Image image(c.layout.recordSize);
-        for (auto _ : state) {
-            for (int32_t rid : rids) {
-                t.check(MtGotoRecNo(h, rid), "MtGotoRecNo");
-                t.check(MtReadRecord(h, image.data()), "MtReadRecord");
-            }
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rids.size()));
-    });
-}
+private:
+    const Layout &layout_;
+    RawDb db_;
+    RawStatement select_;
+    Image image_;
+    int64_t calls_ = 0;
+    int64_t count_ = 0;
+};
 
-void gotoRaw(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> rids = randomRids(c, c.lookups, 7);
-        RawDb db(c.tariffPath);
-        RawStatement select(db, selectByRid(c));
-        Image image(c.layout.recordSize);
-        for (auto _ : state) {
-            db.exec("BEGIN");
-            for (int32_t rid : rids) {
-                sqlite3_bind_int(select.get(), 1, rid);
-                if (!select.step())
-                    throw std::runtime_error("no record number " + std::to_string(rid));
-                decodeRow(c.layout, select.get(), image.data());
-                select.reset();
-            }
-            db.exec("COMMIT");
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
+class GotoOurs : public Side {
+public:
+    explicit GotoOurs(const BenchConfig &c)
+        : Side(c.lookups), rids_(randomRids(c, c.lookups, 7)), image_(c.layout.recordSize)
+    {
+        table_.open(c.tariffPath, MT_MODE_READ);
+    }
+    void run() override
+    {
+        MtHandle h = table_.get();
+        for (int32_t rid : rids_) {
+            table_.check(MtGotoRecNo(h, rid), "MtGotoRecNo");
+            table_.check(MtReadRecord(h, image_.data()), "MtReadRecord");
         }
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rids.size()));
-    });
-}
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
 
-void searchOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> ids = randomIds(c.lookups, 11);
-        EngineTable t;
-        t.open(c.tariffPath, MT_MODE_READ);
-        t.useIndex("IdIx");
-        MtHandle h = t.get();
-        const int32_t fields[] = {kId};
-        MtKeyDescriptor key{};
-        t.check(MtPrepareKey(h, fields, 1, 1, &key), "MtPrepareKey");
-        Image image(c.layout.recordSize);
-        const int idOffset = c.layout.fields[kId].offset;
-        for (auto _ : state) {
-            for (int32_t id : ids) {
-                image[kId] = 1;
-                storeInt32(image.data() + idOffset, id);
-                if (t.check(MtSearchKey(h, fields, 1, image.data(), &key, 0, 0, 0), "MtSearchKey") != 1)
-                    throw std::runtime_error("MtSearchKey found no ID " + std::to_string(id));
-            }
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
-    });
-}
+private:
+    const std::vector<int32_t> rids_;
+    EngineTable table_;
+    Image image_;
+};
 
-void searchRaw(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> ids = randomIds(c.lookups, 11);
-        RawDb db(c.tariffPath);
-        RawStatement select(db, selectById(c));
-        Image image(c.layout.recordSize);
-        for (auto _ : state) {
-            for (int32_t id : ids) {
-                sqlite3_bind_int(select.get(), 1, id);
-                if (!select.step())
-                    throw std::runtime_error("no record with ID " + std::to_string(id));
-                decodeRow(c.layout, select.get(), image.data());
-                select.reset();
-            }
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
+class GotoRaw : public Side {
+public:
+    explicit GotoRaw(const BenchConfig &c)
+        : Side(c.lookups), layout_(c.layout), rids_(randomRids(c, c.lookups, 7)), db_(c.tariffPath),
+          select_(db_, selectByRid(c)), image_(c.layout.recordSize)
+    {
+    }
+    void run() override
+    {
+        db_.exec("BEGIN");
+        for (int32_t rid : rids_) {
+            sqlite3_bind_int(select_.get(), 1, rid);
+            if (!select_.step())
+                throw std::runtime_error("no record number " + std::to_string(rid));
+            decodeRow(layout_, select_.get(), image_.data());
+            select_.reset();
         }
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
-    });
-}
+        db_.exec("COMMIT");
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
 
-void insertOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<Image> images = insertImages(c, c.inserts);
-        const std::string path = freshCopy(c, "insert-ours.mti");
-        {
-            EngineTable t;
-            t.open(path, MT_MODE_WRITE);
-            MtHandle h = t.get();
-            for (auto _ : state) {
-                for (const Image &image : images) {
-                    t.check(MtWriteRecord(h, image.data()), "MtWriteRecord");
-                    t.check(MtInsert(h), "MtInsert");
-                }
-            }
+private:
+    const Layout &layout_;
+    const std::vector<int32_t> rids_;
+    RawDb db_;
+    RawStatement select_;
+    Image image_;
+};
+
+class SearchOurs : public Side {
+public:
+    explicit SearchOurs(const BenchConfig &c)
+        : Side(c.lookups), ids_(randomIds(c.lookups, 11)), image_(c.layout.recordSize),
+          idOffset_(c.layout.fields[kId].offset)
+    {
+        table_.open(c.tariffPath, MT_MODE_READ);
+        table_.useIndex("IdIx");
+        table_.check(MtPrepareKey(table_.get(), kFields, 1, 1, &key_), "MtPrepareKey");
+    }
+    void run() override
+    {
+        MtHandle h = table_.get();
+        for (int32_t id : ids_) {
+            image_[kId] = 1;
+            storeInt32(image_.data() + idOffset_, id);
+            if (table_.check(MtSearchKey(h, kFields, 1, image_.data(), &key_, 0, 0, 0), "MtSearchKey") != 1)
+                throw std::runtime_error("MtSearchKey found no ID " + std::to_string(id));
         }
-        RawDb check(path);
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    static constexpr int32_t kFields[] = {kId};
+    const std::vector<int32_t> ids_;
+    EngineTable table_;
+    MtKeyDescriptor key_{};
+    Image image_;
+    const int idOffset_;
+};
+
+class SearchRaw : public Side {
+public:
+    explicit SearchRaw(const BenchConfig &c)
+        : Side(c.lookups), layout_(c.layout), ids_(randomIds(c.lookups, 11)), db_(c.tariffPath),
+          select_(db_, selectById(c)), image_(c.layout.recordSize)
+    {
+    }
+    void run() override
+    {
+        for (int32_t id : ids_) {
+            sqlite3_bind_int(select_.get(), 1, id);
+            if (!select_.step())
+                throw std::runtime_error("no record with ID " + std::to_string(id));
+            decodeRow(layout_, select_.get(), image_.data());
+            select_.reset();
+        }
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    const Layout &layout_;
+    const std::vector<int32_t> ids_;
+    RawDb db_;
+    RawStatement select_;
+    Image image_;
+};
+
+// Both insert sides start every pass on a fresh copy of the insert template
+// and count what it holds afterwards.
+class InsertSide : public Side {
+protected:
+    InsertSide(const BenchConfig &c, const char *copyName)
+        : Side(c.inserts), config_(c), images_(insertImages(c, c.inserts)), copyName_(copyName)
+    {
+    }
+    void prepare() override { path_ = freshCopy(config_, copyName_); }
+    void verify() override
+    {
+        RawDb check(path_);
         RawStatement count(check, "SELECT count(*) FROM mt_records");
         count.step();
-        expectCount(sqlite3_column_int64(count.get(), 0), c.templateLines + c.inserts, "the engine's inserts");
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(images.size()));
-    });
-}
+        expectCount(sqlite3_column_int64(count.get(), 0), config_.templateLines + operations(), copyName_);
+    }
 
-void insertRaw(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<Image> images = insertImages(c, c.inserts);
-        const std::string path = freshCopy(c, "insert-raw.mti");
-        {
-            RawDb db(path);
-            // The engine's durability: every commit reaches the disk before
-            // the call returns.  The journal mode is the file's own, as the
-            // engine made it.
-            db.exec("PRAGMA synchronous=FULL");
-            state.SetLabel(durability(db).c_str());
-            RawStatement insert(db, insertSql(c.layout));
-            for (auto _ : state) {
-                for (const Image &image : images) {
-                    bindImage(c.layout, insert.get(), image.data());
-                    insert.step();
-                    insert.reset();
-                }
-            }
+    const BenchConfig &config_;
+    const std::vector<Image> images_;
+    const char *const copyName_;
+    std::string path_;
+};
+
+class InsertOurs : public InsertSide {
+public:
+    explicit InsertOurs(const BenchConfig &c) : InsertSide(c, "insert-ours.mti") {}
+    void prepare() override
+    {
+        table_.reset();
+        InsertSide::prepare();
+        table_ = std::make_unique<EngineTable>();
+        table_->open(path_, MT_MODE_WRITE);
+    }
+    void run() override
+    {
+        MtHandle h = table_->get();
+        for (const Image &image : images_) {
+            table_->check(MtWriteRecord(h, image.data()), "MtWriteRecord");
+            table_->check(MtInsert(h), "MtInsert");
         }
-        RawDb check(path);
-        RawStatement count(check, "SELECT count(*) FROM mt_records");
-        count.step();
-        expectCount(sqlite3_column_int64(count.get(), 0), c.templateLines + c.inserts, "the raw inserts");
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(images.size()));
-    });
-}
+    }
+    void verify() override
+    {
+        table_.reset();
+        InsertSide::verify();
+    }
+
+private:
+    std::unique_ptr<EngineTable> table_;
+};
+
+class InsertRaw : public InsertSide {
+public:
+    explicit InsertRaw(const BenchConfig &c) : InsertSide(c, "insert-raw.mti") {}
+    void prepare() override
+    {
+        insert_.reset();
+        db_.reset();
+        InsertSide::prepare();
+        db_ = std::make_unique<RawDb>(path_);
+        // The engine's durability: every commit reaches the disk before the
+        // call returns.  The journal mode is the file's own, as the engine
+        // made it.
+        db_->exec("PRAGMA synchronous=FULL");
+        label_ = durability(*db_);
+        insert_ = std::make_unique<RawStatement>(*db_, insertSql(config_.layout));
+    }
+    void run() override
+    {
+        for (const Image &image : images_) {
+            bindImage(config_.layout, insert_->get(), image.data());
+            insert_->step();
+            insert_->reset();
+        }
+    }
+    void verify() override
+    {
+        insert_.reset();
+        db_.reset();
+        InsertSide::verify();
+    }
+    std::string label() const override { return label_; }
+
+private:
+    std::unique_ptr<RawDb> db_;
+    std::unique_ptr<RawStatement> insert_;
+    std::string label_;
+};
 
 // ---- parity --------------------------------------------------------------------
 
@@ -499,68 +584,51 @@ void checkParity(const BenchConfig &config)
     checkCompanySearch(config);
 }
 
-const std::vector<Figure> &ratioFigures()
+const std::vector<Pair> &pairs()
 {
-    static const std::vector<Figure> figures = {
-        {"scan_natural", 2.0}, {"scan_index", 2.0},  {"count_callback", 2.5},
-        {"goto_recno", 2.0},   {"search_key", 2.0},  {"insert_commit", 1.5},
-        {"dataset_scan", 2.0, "table layer", "engine"},
-        {"count_filter_expr", 4.0, "table layer", "raw SQLite"},
-        {"count_filter_event", 5.0, "table layer", "raw SQLite"},
-        {"first20_filter", 0.0, "table layer", "raw SQLite, all matches"},
-        {"locate_id", 2.0, "table layer", "raw SQLite"},
-        {"lookup_id", 2.0, "table layer", "raw SQLite"},
+    using C = const BenchConfig &;
+    const char *const engine = "engine";
+    const char *const layer = "table layer";
+    const char *const raw = "raw SQLite";
+    static const std::vector<Pair> all = {
+        {"scan_natural", 2.0, engine, raw, "record read", true,
+         [](C c) -> SidePtr { return std::make_unique<ScanOurs>(c, nullptr); },
+         [](C c) -> SidePtr { return std::make_unique<ScanRaw>(c, "rid"); }},
+        {"scan_index", 2.0, engine, raw, "record read", true,
+         [](C c) -> SidePtr { return std::make_unique<ScanOurs>(c, "TarifIx"); },
+         [](C c) -> SidePtr { return std::make_unique<ScanRaw>(c, "\"Tarif\""); }},
+        {"count_callback", 2.5, engine, raw, "record counted", true,
+         [](C c) -> SidePtr { return std::make_unique<CountOurs>(c); },
+         [](C c) -> SidePtr { return std::make_unique<CountRaw>(c); }},
+        {"goto_recno", 2.0, engine, raw, "lookup", false,
+         [](C c) -> SidePtr { return std::make_unique<GotoOurs>(c); },
+         [](C c) -> SidePtr { return std::make_unique<GotoRaw>(c); }},
+        {"search_key", 2.0, engine, raw, "lookup", false,
+         [](C c) -> SidePtr { return std::make_unique<SearchOurs>(c); },
+         [](C c) -> SidePtr { return std::make_unique<SearchRaw>(c); }},
+        {"insert_commit", 1.5, engine, raw, "insert", false,
+         [](C c) -> SidePtr { return std::make_unique<InsertOurs>(c); },
+         [](C c) -> SidePtr { return std::make_unique<InsertRaw>(c); }},
+        // The table layer against the engine it stands on.
+        {"dataset_scan", 2.0, layer, engine, "record read", true, datasetScanOurs, datasetScanEngine},
+        // The table layer's filtering against raw queries of the same condition.
+        {"count_filter_expr", 4.0, layer, raw, "record examined", true, countFilterExprOurs, countFilterExprRaw},
+        {"count_filter_event", 5.0, layer, raw, "record examined", true, countFilterEventOurs, countFilterEventRaw},
+        {"first20_filter", 0.0, layer, "raw SQLite, all matches", nullptr, false, firstFilteredOurs, firstFilteredRaw},
+        // Key searches on the company file against raw indexed queries.
+        {"locate_id", 2.0, layer, raw, "search", false, locateIdOurs, companyByIdRaw},
+        {"lookup_id", 2.0, layer, raw, "search", false, lookupIdOurs, companyByIdRaw},
     };
-    return figures;
+    return all;
 }
 
 const std::vector<TimeFigure> &timeFigures()
 {
+    // The cascade delete's loop, timed on its own.
     static const std::vector<TimeFigure> figures = {
-        {"cascade_500_ms", 1000.0},
+        {"cascade_500_ms", 1000.0, cascadeDelete},
     };
     return figures;
-}
-
-void registerBenchmarks(const BenchConfig &config)
-{
-    const BenchConfig *c = &config;
-    auto add = [&](const std::string &name, auto body) {
-        benchmark::RegisterBenchmark(name.c_str(), [c, body](benchmark::State &state) { body(state, *c); })
-            ->Iterations(1)
-            ->Repetitions(config.repetitions)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-    };
-    add("scan_natural/ours", [](benchmark::State &s, const BenchConfig &k) { scanOurs(s, k, nullptr); });
-    add("scan_natural/raw", [](benchmark::State &s, const BenchConfig &k) { scanRaw(s, k, "rid"); });
-    add("scan_index/ours", [](benchmark::State &s, const BenchConfig &k) { scanOurs(s, k, "TarifIx"); });
-    add("scan_index/raw", [](benchmark::State &s, const BenchConfig &k) { scanRaw(s, k, "\"Tarif\""); });
-    add("count_callback/ours", countOurs);
-    add("count_callback/raw", countRaw);
-    add("goto_recno/ours", gotoOurs);
-    add("goto_recno/raw", gotoRaw);
-    add("search_key/ours", searchOurs);
-    add("search_key/raw", searchRaw);
-    add("insert_commit/ours", insertOurs);
-    add("insert_commit/raw", insertRaw);
-    // The table layer against the engine it stands on.
-    add("dataset_scan/ours", datasetScanOurs);
-    add("dataset_scan/raw", datasetScanEngine);
-    // The table layer's filtering against raw queries of the same condition.
-    add("count_filter_expr/ours", countFilterExprOurs);
-    add("count_filter_expr/raw", countFilterExprRaw);
-    add("count_filter_event/ours", countFilterEventOurs);
-    add("count_filter_event/raw", countFilterEventRaw);
-    add("first20_filter/ours", firstFilteredOurs);
-    add("first20_filter/raw", firstFilteredRaw);
-    // Key searches on the company file against raw indexed queries.
-    add("locate_id/ours", locateIdOurs);
-    add("locate_id/raw", companyByIdRaw);
-    add("lookup_id/ours", lookupIdOurs);
-    add("lookup_id/raw", companyByIdRaw);
-    // The cascade delete's loop, timed on its own.
-    add("cascade_500_ms", cascadeDelete);
 }
 
 } // namespace bench

@@ -1,8 +1,9 @@
-// The measured pairs: each operation through the engine ("NAME/ours") and its
-// raw SQLite baseline on the same file ("NAME/raw").
+// The measured pairs: each operation through the engine (ours) and its raw
+// SQLite baseline on the same file (raw).
 #pragma once
 
 #include "bench/EngineTable.h"
+#include "bench/Side.h"
 
 #include <cstdint>
 #include <string>
@@ -14,11 +15,12 @@ struct BenchConfig {
     std::string tariffPath;     // the generated tariff file
     std::string insertTemplate; // small tariff file copied afresh for every insert run
     std::string scratchDir;     // where the insert copies live
+    std::string countedPath;    // the tariff file's first lines, for counting whole-file passes
     int64_t lines = 0;          // records in the tariff file
     int64_t templateLines = 0;  // records in the insert template
-    int lookups = 0;            // record-number and key lookups per iteration
-    int inserts = 0;            // committed inserts per iteration
-    int repetitions = 1;        // of every benchmark, taking turns in random order
+    int lookups = 0;            // record-number and key lookups per pass
+    int inserts = 0;            // committed inserts per pass
+    int repetitions = 1;        // passes of each side
     Layout layout;              // the tariff file's image layout, from the engine
     int64_t firstRid = 0;       // range of record numbers in the tariff file
     int64_t lastRid = 0;
@@ -31,7 +33,7 @@ struct BenchConfig {
     // Locate and lookup: the company file, made afresh every run.
     std::string companyPath;
     Layout companyLayout;
-    int searches = 0;           // locates or lookups per iteration
+    int searches = 0;           // locates or lookups per pass
 };
 
 // Companies of the cascade file, and the one whose lines are deleted.
@@ -46,26 +48,31 @@ void describeTariffFile(BenchConfig &config);
 // that do not do the same work would measure nothing.
 void checkParity(const BenchConfig &config);
 
-// Registers every pair with Google Benchmark.  config must outlive the run.
-void registerBenchmarks(const BenchConfig &config);
+using SideMaker = SidePtr (*)(const BenchConfig &config);
 
-struct Figure {
-    const char *name; // the machine-readable name, also the benchmark prefix
-    double target;    // the ratio the figure should stay within; 0: none, the
-                      // two times are reported side by side only
-    const char *ours = "engine";     // what NAME/ours measures
-    const char *base = "raw SQLite"; // the baseline NAME/raw measures
+struct Pair {
+    const char *name;      // the machine-readable name
+    double target;         // the ratio the figure should stay within; 0: none,
+                           // the two times are reported side by side only
+    const char *ours;      // what makeOurs measures
+    const char *base;      // the baseline makeRaw measures
+    const char *operation; // one operation of a pass, for the instruction
+                           // count ("lookup"); null: not counted
+    bool wholeFile;        // a pass reads every line of the tariff file
+    SideMaker makeOurs;
+    SideMaker makeRaw;
 };
 
-// The ratio figures, in report order.
-const std::vector<Figure> &ratioFigures();
+// The pairs, in report order.
+const std::vector<Pair> &pairs();
 
 struct TimeFigure {
-    const char *name;   // the machine-readable name, also the benchmark's
-    double targetMs;    // the wall time it should stay within
+    const char *name; // the machine-readable name
+    double targetMs;  // the wall time one pass should stay within
+    SideMaker make;
 };
 
-// The figures reported as a wall time of one benchmark, in report order.
+// The figures reported as the wall time of one pass, in report order.
 const std::vector<TimeFigure> &timeFigures();
 
 } // namespace bench

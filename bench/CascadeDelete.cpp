@@ -1,5 +1,4 @@
 #include "bench/CascadeDelete.h"
-#include "bench/Guarded.h"
 
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
@@ -9,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace bench {
@@ -67,6 +67,59 @@ std::string freshCopy(const BenchConfig &c)
     return path;
 }
 
+class Cascade : public Side {
+public:
+    explicit Cascade(const BenchConfig &c) : Side(companyLines(c)), config_(c) {}
+    void prepare() override
+    {
+        table_.reset();
+        path_ = freshCopy(config_);
+        table_ = std::make_unique<TDidoZazuz>();
+        table_->SetTableName(path_);
+        table_->SetFilter("ID = " + std::to_string(kCascadeCompany));
+        table_->SetFiltered(true);
+        table_->Open();
+    }
+    void run() override
+    {
+        // As the program deletes a company's lines: in one batch.
+        deleted_ = 0;
+        TBatch batch(*table_);
+        while (table_->RecordCount() > 0) {
+            // A count that does not fall with each deletion would take other
+            // companies' lines with it.
+            if (deleted_ == operations())
+                throw std::runtime_error("the filtered table still counts " + std::to_string(table_->RecordCount()) +
+                                         " lines after " + std::to_string(deleted_) + " deletions");
+            table_->Delete();
+            ++deleted_;
+        }
+        batch.Commit();
+    }
+    void verify() override
+    {
+        table_.reset();
+        const int64_t want = operations();
+        const Counts after = countLines(path_);
+        if (deleted_ != want || after.company != 0 || after.all != config_.cascadeLines - want)
+            throw std::runtime_error("the cascade deleted " + std::to_string(deleted_) + " lines; the file holds " +
+                                     std::to_string(after.all) + " lines, " + std::to_string(after.company) +
+                                     " of them of company " + std::to_string(kCascadeCompany) + "; expected " +
+                                     std::to_string(config_.cascadeLines - want) + " and 0");
+        removeTableFile(path_);
+    }
+    std::string label() const override
+    {
+        return std::to_string(operations()) + " of " + std::to_string(config_.cascadeLines) + " lines";
+    }
+
+private:
+    const BenchConfig &config_;
+    std::string path_;
+    std::unique_ptr<TDidoZazuz> table_;
+    int64_t deleted_ = 0;
+};
+
 } // namespace
 
 bool ensureCascadeFile(const BenchConfig &config, const std::string &reference)
@@ -81,44 +134,6 @@ bool ensureCascadeFile(const BenchConfig &config, const std::string &reference)
     return true;
 }
 
-void cascadeDelete(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const int64_t want = companyLines(c);
-        const std::string path = freshCopy(c);
-        int64_t deleted = 0;
-        state.SetLabel(std::to_string(want) + " of " + std::to_string(c.cascadeLines) + " lines");
-        {
-            TDidoZazuz table;
-            table.SetTableName(path);
-            table.SetFilter("ID = " + std::to_string(kCascadeCompany));
-            table.SetFiltered(true);
-            table.Open();
-            for (auto _ : state) {
-                // As the program deletes a company's lines: in one batch.
-                TBatch batch(table);
-                while (table.RecordCount() > 0) {
-                    // A count that does not fall with each deletion would
-                    // take other companies' lines with it.
-                    if (deleted == want)
-                        throw std::runtime_error("the filtered table still counts " +
-                                                 std::to_string(table.RecordCount()) + " lines after " +
-                                                 std::to_string(want) + " deletions");
-                    table.Delete();
-                    ++deleted;
-                }
-                batch.Commit();
-            }
-        }
-        const Counts after = countLines(path);
-        if (deleted != want || after.company != 0 || after.all != c.cascadeLines - want)
-            throw std::runtime_error("the cascade deleted " + std::to_string(deleted) + " lines; the file holds " +
-                                     std::to_string(after.all) + " lines, " + std::to_string(after.company) +
-                                     " of them of company " + std::to_string(kCascadeCompany) + "; expected " +
-                                     std::to_string(c.cascadeLines - want) + " and 0");
-        removeTableFile(path);
-        state.SetItemsProcessed(deleted);
-    });
-}
+SidePtr cascadeDelete(const BenchConfig &config) { return std::make_unique<Cascade>(config); }
 
 } // namespace bench

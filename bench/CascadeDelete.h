@@ -5,8 +5,6 @@
 
 #include "bench/Benchmarks.h"
 
-#include <benchmark/benchmark.h>
-
 #include <string>
 
 namespace bench {
@@ -16,9 +14,9 @@ namespace bench {
 // file the engine has just made).  Returns true when it had to be built.
 bool ensureCascadeFile(const BenchConfig &config, const std::string &reference);
 
-// Deletes the lines of kCascadeCompany from a fresh copy of the cascade file;
-// only the loop is timed.  Fails unless exactly that company's lines are gone
-// from the file afterwards.
-void cascadeDelete(benchmark::State &state, const BenchConfig &config);
+// Deletes the lines of kCascadeCompany from a fresh copy of the cascade file
+// every pass; only the loop is timed.  Fails unless exactly that company's
+// lines are gone from the file afterwards.
+SidePtr cascadeDelete(const BenchConfig &config);
 
 } // namespace bench

@@ -1,10 +1,11 @@
 #include "bench/CompanySearch.h"
-#include "bench/Guarded.h"
 
 #include "bench/CompanyFile.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
 #include "dataset/DidoZazuz.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -46,80 +47,107 @@ std::string text(const Image &image, const FieldSlot &f)
     return std::string(p, strnlen(p, f.size));
 }
 
+// The company table opened once, ordered as the program orders it; every
+// pass searches the same IDs.
+class CompanyTable : public Side {
+protected:
+    explicit CompanyTable(const BenchConfig &c) : Side(c.searches), ids_(searchIds(c.searches))
+    {
+        openCompanies(table_, c);
+    }
+    std::string label() const override { return "ordered by FirmaIx"; }
+
+    const std::vector<int32_t> ids_;
+    TDidoZazuz table_;
+};
+
+class LocateOurs : public CompanyTable {
+public:
+    explicit LocateOurs(const BenchConfig &c) : CompanyTable(c) {}
+    void run() override
+    {
+        for (int32_t id : ids_)
+            if (!table_.LocateKey("ID", TVariant(id), 0))
+                throw std::runtime_error("LocateKey found no company with ID " + std::to_string(id));
+    }
+    void verify() override
+    {
+        const int32_t current = table_.FieldByName("ID").AsInteger();
+        if (current != ids_.back())
+            throw std::runtime_error("LocateKey of ID " + std::to_string(ids_.back()) + " made company " +
+                                     std::to_string(current) + " current");
+    }
+};
+
+class LookupOurs : public CompanyTable {
+public:
+    explicit LookupOurs(const BenchConfig &c) : CompanyTable(c) {}
+    void run() override
+    {
+        for (int32_t id : ids_) {
+            firma_ = table_.LookupValues("ID", TVariant(id), "Firma");
+            if (firma_.IsNull())
+                throw std::runtime_error("LookupValues found no company with ID " + std::to_string(id));
+        }
+    }
+    void verify() override
+    {
+        if (firma_.ToString() != companyName(ids_.back()))
+            throw std::runtime_error("LookupValues of ID " + std::to_string(ids_.back()) + " gave '" +
+                                     firma_.ToString() + "', expected '" + companyName(ids_.back()) + "'");
+    }
+
+private:
+    TVariant firma_;
+};
+
+class SearchRaw : public Side {
+public:
+    explicit SearchRaw(const BenchConfig &c)
+        : Side(c.searches), layout_(c.companyLayout), ids_(searchIds(c.searches)), db_(c.companyPath),
+          select_(db_, selectCompany(c)), image_(c.companyLayout.recordSize)
+    {
+    }
+    void run() override
+    {
+        for (int32_t id : ids_) {
+            sqlite3_bind_int(select_.get(), 1, id);
+            if (!select_.step())
+                throw std::runtime_error("no company with ID " + std::to_string(id));
+            decodeRow(layout_, select_.get(), image_.data());
+            select_.reset();
+        }
+        benchmark::DoNotOptimize(image_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    const Layout &layout_;
+    const std::vector<int32_t> ids_;
+    RawDb db_;
+    RawStatement select_;
+    Image image_;
+};
+
 } // namespace
 
 void prepareCompanyFile(BenchConfig &config)
 {
     createCompanyFile(config.companyPath, kCompanyCount);
+    describeCompanyFile(config);
+}
+
+void describeCompanyFile(BenchConfig &config)
+{
     EngineTable t;
     t.open(config.companyPath, MT_MODE_READ);
     config.companyLayout = readLayout(t);
     checkCompanyLayout(config.companyLayout);
 }
 
-void locateIdOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> ids = searchIds(c.searches);
-        TDidoZazuz table;
-        openCompanies(table, c);
-        state.SetLabel("ordered by FirmaIx");
-        for (auto _ : state) {
-            for (int32_t id : ids)
-                if (!table.LocateKey("ID", TVariant(id), 0))
-                    throw std::runtime_error("LocateKey found no company with ID " + std::to_string(id));
-        }
-        const int32_t current = table.FieldByName("ID").AsInteger();
-        if (current != ids.back())
-            throw std::runtime_error("LocateKey of ID " + std::to_string(ids.back()) + " made company " +
-                                     std::to_string(current) + " current");
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
-    });
-}
-
-void lookupIdOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> ids = searchIds(c.searches);
-        TDidoZazuz table;
-        openCompanies(table, c);
-        state.SetLabel("ordered by FirmaIx");
-        TVariant firma;
-        for (auto _ : state) {
-            for (int32_t id : ids) {
-                firma = table.LookupValues("ID", TVariant(id), "Firma");
-                if (firma.IsNull())
-                    throw std::runtime_error("LookupValues found no company with ID " + std::to_string(id));
-            }
-        }
-        if (firma.ToString() != companyName(ids.back()))
-            throw std::runtime_error("LookupValues of ID " + std::to_string(ids.back()) + " gave '" +
-                                     firma.ToString() + "', expected '" + companyName(ids.back()) + "'");
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
-    });
-}
-
-void companyByIdRaw(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        const std::vector<int32_t> ids = searchIds(c.searches);
-        RawDb db(c.companyPath);
-        RawStatement select(db, selectCompany(c));
-        Image image(c.companyLayout.recordSize);
-        for (auto _ : state) {
-            for (int32_t id : ids) {
-                sqlite3_bind_int(select.get(), 1, id);
-                if (!select.step())
-                    throw std::runtime_error("no company with ID " + std::to_string(id));
-                decodeRow(c.companyLayout, select.get(), image.data());
-                select.reset();
-            }
-            benchmark::DoNotOptimize(image.data());
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ids.size()));
-    });
-}
+SidePtr locateIdOurs(const BenchConfig &c) { return std::make_unique<LocateOurs>(c); }
+SidePtr lookupIdOurs(const BenchConfig &c) { return std::make_unique<LookupOurs>(c); }
+SidePtr companyByIdRaw(const BenchConfig &c) { return std::make_unique<SearchRaw>(c); }
 
 void checkCompanySearch(const BenchConfig &c)
 {

@@ -5,18 +5,18 @@
 
 #include "bench/Benchmarks.h"
 
-#include <benchmark/benchmark.h>
-
 namespace bench {
 
 // Builds the company file afresh and reads its layout into config.
 void prepareCompanyFile(BenchConfig &config);
+// Reads the layout of the company file made before into config.
+void describeCompanyFile(BenchConfig &config);
 
-void locateIdOurs(benchmark::State &state, const BenchConfig &config);
-void lookupIdOurs(benchmark::State &state, const BenchConfig &config);
+SidePtr locateIdOurs(const BenchConfig &config);
+SidePtr lookupIdOurs(const BenchConfig &config);
 // The baseline of both: the company of each ID read by raw SQLite into a
 // record image.
-void companyByIdRaw(benchmark::State &state, const BenchConfig &config);
+SidePtr companyByIdRaw(const BenchConfig &config);
 
 // Both searches find the record raw SQLite finds for the same ID, and find
 // nothing for an ID no company has; throws with the first difference.

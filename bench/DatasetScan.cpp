@@ -1,7 +1,8 @@
 #include "bench/DatasetScan.h"
-#include "bench/Guarded.h"
 
 #include "dataset/DidoZazuz.h"
+
+#include <benchmark/benchmark.h>
 
 #include <stdexcept>
 #include <string>
@@ -30,56 +31,65 @@ void expectRows(int64_t got, int64_t want, const char *what)
                                  std::to_string(want));
 }
 
+class ScanOurs : public Side {
+public:
+    explicit ScanOurs(const BenchConfig &c) : Side(c.lines)
+    {
+        openTable(table_, c);
+        for (int i = 0; i < table_.FieldCount(); ++i)
+            fields_.push_back(&table_.Fields(i));
+    }
+    void run() override
+    {
+        rows_ = 0;
+        for (table_.First(); !table_.Eof(); table_.Next()) {
+            for (TField *field : fields_) {
+                TVariant value = field->AsVariant();
+                benchmark::DoNotOptimize(value);
+            }
+            ++rows_;
+        }
+    }
+    void verify() override { expectRows(rows_, operations(), "the table layer's scan"); }
+
+private:
+    TDidoZazuz table_;
+    std::vector<TField *> fields_;
+    int64_t rows_ = 0;
+};
+
+class ScanEngine : public Side {
+public:
+    explicit ScanEngine(const BenchConfig &c) : Side(c.lines), image_(static_cast<size_t>(c.layout.recordSize))
+    {
+        table_.open(c.tariffPath, MT_MODE_READ);
+    }
+    void run() override
+    {
+        MtHandle h = table_.get();
+        rows_ = 0;
+        table_.check(MtFirst(h), "MtFirst");
+        while (!MtIsEof(h)) {
+            table_.check(MtReadRecord(h, image_.data()), "MtReadRecord");
+            benchmark::DoNotOptimize(image_.data());
+            ++rows_;
+            int result = MtNext(h);
+            if (!MtIsEof(h))
+                table_.check(result, "MtNext");
+        }
+    }
+    void verify() override { expectRows(rows_, operations(), "the engine's scan"); }
+
+private:
+    EngineTable table_;
+    std::vector<unsigned char> image_;
+    int64_t rows_ = 0;
+};
+
 } // namespace
 
-void datasetScanOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        TDidoZazuz table;
-        openTable(table, c);
-        std::vector<TField *> fields;
-        for (int i = 0; i < table.FieldCount(); ++i)
-            fields.push_back(&table.Fields(i));
-        int64_t rows = 0;
-        for (auto _ : state) {
-            rows = 0;
-            for (table.First(); !table.Eof(); table.Next()) {
-                for (TField *field : fields) {
-                    TVariant value = field->AsVariant();
-                    benchmark::DoNotOptimize(value);
-                }
-                ++rows;
-            }
-        }
-        expectRows(rows, c.lines, "the table layer's scan");
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
-
-void datasetScanEngine(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        EngineTable t;
-        t.open(c.tariffPath, MT_MODE_READ);
-        MtHandle h = t.get();
-        std::vector<unsigned char> image(static_cast<size_t>(c.layout.recordSize));
-        int64_t rows = 0;
-        for (auto _ : state) {
-            rows = 0;
-            t.check(MtFirst(h), "MtFirst");
-            while (!MtIsEof(h)) {
-                t.check(MtReadRecord(h, image.data()), "MtReadRecord");
-                benchmark::DoNotOptimize(image.data());
-                ++rows;
-                int result = MtNext(h);
-                if (!MtIsEof(h))
-                    t.check(result, "MtNext");
-            }
-        }
-        expectRows(rows, c.lines, "the engine's scan");
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
+SidePtr datasetScanOurs(const BenchConfig &c) { return std::make_unique<ScanOurs>(c); }
+SidePtr datasetScanEngine(const BenchConfig &c) { return std::make_unique<ScanEngine>(c); }
 
 void checkDatasetScan(const BenchConfig &c)
 {

@@ -5,12 +5,10 @@
 
 #include "bench/Benchmarks.h"
 
-#include <benchmark/benchmark.h>
-
 namespace bench {
 
-void datasetScanOurs(benchmark::State &state, const BenchConfig &config);
-void datasetScanEngine(benchmark::State &state, const BenchConfig &config);
+SidePtr datasetScanOurs(const BenchConfig &config);
+SidePtr datasetScanEngine(const BenchConfig &config);
 
 // The table layer shows every record the engine reads, in the same order and
 // with the same image; throws with the first difference.

@@ -1,38 +1,43 @@
 #include "bench/Figures.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace bench {
+namespace {
 
-CollectingReporter::CollectingReporter()
-    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
+double timePass(Side &side)
 {
+    side.prepare();
+    const auto start = std::chrono::steady_clock::now();
+    side.run();
+    const double seconds = secondsSince(start);
+    side.verify();
+    return seconds;
 }
 
-void CollectingReporter::ReportRuns(const std::vector<Run> &runs)
+} // namespace
+
+PairTimes timeInTurns(Side &ours, Side &raw, int repetitions)
 {
-    for (const Run &run : runs) {
-        if (run.run_type != Run::RT_Iteration)
-            continue;
-        const std::string &name = run.run_name.function_name;
-        if (run.error_occurred) {
-            errors_.push_back(name + ": " + run.error_message);
-            failed_.insert(name);
+    PairTimes times;
+    for (int turn = 0; turn < repetitions; ++turn) {
+        if (turn % 2 == 0) {
+            times.ours.push_back(timePass(ours));
+            times.raw.push_back(timePass(raw));
+        } else {
+            times.raw.push_back(timePass(raw));
+            times.ours.push_back(timePass(ours));
         }
-        else if (run.iterations > 0)
-            seconds_[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     }
-    ConsoleReporter::ReportRuns(runs);
+    return times;
 }
 
-std::optional<double> CollectingReporter::medianSeconds(const std::string &name) const
+std::vector<double> timePasses(Side &side, int repetitions)
 {
-    auto it = seconds_.find(name);
-    if (failed_.count(name) || it == seconds_.end() || it->second.empty())
-        return std::nullopt;
-    return median(it->second);
+    std::vector<double> times;
+    for (int pass = 0; pass < repetitions; ++pass)
+        times.push_back(timePass(side));
+    return times;
 }
 
 double median(std::vector<double> values)

@@ -1,34 +1,26 @@
-// Collects Google Benchmark's runs beside its console report, so that each
-// pair's ratio can be computed from times measured in the same run.
+// Times passes of the measured sides, a pair's two sides taking turns, so
+// that each pair's ratio comes from times measured in one stretch of time.
 #pragma once
 
-#include <benchmark/benchmark.h>
+#include "bench/Side.h"
 
 #include <chrono>
-#include <map>
-#include <optional>
-#include <set>
-#include <string>
 #include <vector>
 
 namespace bench {
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours only on a terminal, like Google Benchmark's own default.
-    CollectingReporter();
-    void ReportRuns(const std::vector<Run> &runs) override;
-
-    // Median wall time of one iteration over the benchmark's repetitions,
-    // in seconds; empty when it did not run or any repetition failed.
-    std::optional<double> medianSeconds(const std::string &name) const;
-    const std::vector<std::string> &errors() const { return errors_; }
-
-private:
-    std::map<std::string, std::vector<double>> seconds_;
-    std::vector<std::string> errors_;
-    std::set<std::string> failed_;
+struct PairTimes {
+    std::vector<double> ours; // seconds of each timed pass
+    std::vector<double> raw;
 };
+
+// Runs repetitions passes of each side in turns, ours first in the even
+// turns and raw first in the odd ones, so that neither side always runs
+// with the caches the other has just warmed.  Only run() is timed.
+PairTimes timeInTurns(Side &ours, Side &raw, int repetitions);
+
+// Runs repetitions passes of one side; only run() is timed.
+std::vector<double> timePasses(Side &side, int repetitions);
 
 double median(std::vector<double> values);
 

@@ -1,9 +1,11 @@
 #include "bench/FilterCount.h"
-#include "bench/Guarded.h"
 
 #include "bench/RawTable.h"
 #include "dataset/DidoZazuz.h"
 
+#include <benchmark/benchmark.h>
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,87 +74,125 @@ void expectCount(int64_t got, int64_t want, const std::string &what)
                                  std::to_string(want));
 }
 
-void countOurs(benchmark::State &state, const BenchConfig &c, bool window)
-{
-    guarded(state, [&] {
-        const int64_t want = rawCount(RawDb(c.tariffPath), window);
-        TDidoZazuz table;
-        openFiltered(table, c, window);
-        int64_t count = 0;
-        for (auto _ : state) {
-            count = table.RecordCount();
-            benchmark::DoNotOptimize(count);
-        }
-        expectCount(count, want, "CountRecords");
-        state.SetItemsProcessed(state.iterations() * c.lines);
-    });
-}
+// Every pass opens the filtered table afresh, as the program counts a table
+// it has just opened: the engine keeps a filtered count until the file
+// changes, and a kept count would measure nothing.
+class CountOurs : public Side {
+public:
+    CountOurs(const BenchConfig &c, bool window)
+        : Side(c.lines), config_(c), window_(window), want_(rawCount(RawDb(c.tariffPath), window))
+    {
+    }
+    void prepare() override
+    {
+        table_ = std::make_unique<TDidoZazuz>();
+        openFiltered(*table_, config_, window_);
+    }
+    void run() override
+    {
+        count_ = table_->RecordCount();
+        benchmark::DoNotOptimize(count_);
+    }
+    void verify() override { expectCount(count_, want_, "CountRecords"); }
 
-void countRaw(benchmark::State &state, const BenchConfig &c, bool window)
-{
-    guarded(state, [&] {
-        RawDb db(c.tariffPath);
-        RawStatement count(db, window ? kCountWindowSql : kCountSql);
-        bindCondition(count.get(), window);
-        int64_t rows = 0;
-        for (auto _ : state) {
-            count.step();
-            rows = sqlite3_column_int64(count.get(), 0);
-            count.reset();
-            benchmark::DoNotOptimize(rows);
-        }
-        if (rows <= 0)
+private:
+    const BenchConfig &config_;
+    const bool window_;
+    const int64_t want_;
+    std::unique_ptr<TDidoZazuz> table_;
+    int64_t count_ = 0;
+};
+
+class CountRaw : public Side {
+public:
+    CountRaw(const BenchConfig &c, bool window)
+        : Side(c.lines), db_(c.tariffPath), count_(db_, window ? kCountWindowSql : kCountSql)
+    {
+        bindCondition(count_.get(), window);
+    }
+    void run() override
+    {
+        count_.step();
+        rows_ = sqlite3_column_int64(count_.get(), 0);
+        count_.reset();
+        benchmark::DoNotOptimize(rows_);
+    }
+    void verify() override
+    {
+        if (rows_ <= 0)
             throw std::runtime_error("the raw count found no matching records");
-        state.SetItemsProcessed(state.iterations() * c.lines);
-    });
-}
+    }
+
+private:
+    RawDb db_;
+    RawStatement count_;
+    int64_t rows_ = 0;
+};
+
+// Every pass opens the filtered table and reads its first records in index
+// order, every field as a variant.
+class FirstOurs : public Side {
+public:
+    explicit FirstOurs(const BenchConfig &c) : Side(kFirstRecords), config_(c) {}
+    void run() override
+    {
+        TDidoZazuz table;
+        openFiltered(table, config_, false);
+        table.SetIndexName("TarifIx");
+        rows_ = 0;
+        for (; !table.Eof() && rows_ < kFirstRecords; table.Next(), ++rows_)
+            for (int i = 0; i < table.FieldCount(); ++i) {
+                TVariant value = table.Fields(i).AsVariant();
+                benchmark::DoNotOptimize(value);
+            }
+    }
+    void verify() override
+    {
+        if (rows_ != kFirstRecords)
+            throw std::runtime_error("the filtered table showed " + std::to_string(rows_) + " records, expected " +
+                                     std::to_string(kFirstRecords));
+    }
+
+private:
+    const BenchConfig &config_;
+    int rows_ = 0;
+};
+
+class FirstRaw : public Side {
+public:
+    explicit FirstRaw(const BenchConfig &c)
+        : Side(kFirstRecords), layout_(c.layout), db_(c.tariffPath), select_(db_, selectMatches(c)),
+          image_(static_cast<size_t>(c.layout.recordSize))
+    {
+        bindCondition(select_.get(), false);
+    }
+    void run() override
+    {
+        rows_ = decodeAll(layout_, select_, image_.data());
+        benchmark::DoNotOptimize(image_.data());
+    }
+    void verify() override
+    {
+        if (rows_ < kFirstRecords)
+            throw std::runtime_error("the raw query found only " + std::to_string(rows_) + " matches");
+    }
+
+private:
+    const Layout &layout_;
+    RawDb db_;
+    RawStatement select_;
+    std::vector<unsigned char> image_;
+    int64_t rows_ = 0;
+};
 
 } // namespace
 
-void countFilterExprOurs(benchmark::State &state, const BenchConfig &c) { countOurs(state, c, false); }
-void countFilterExprRaw(benchmark::State &state, const BenchConfig &c) { countRaw(state, c, false); }
-void countFilterEventOurs(benchmark::State &state, const BenchConfig &c) { countOurs(state, c, true); }
-void countFilterEventRaw(benchmark::State &state, const BenchConfig &c) { countRaw(state, c, true); }
-
-void firstFilteredOurs(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        int rows = 0;
-        for (auto _ : state) {
-            TDidoZazuz table;
-            openFiltered(table, c, false);
-            table.SetIndexName("TarifIx");
-            rows = 0;
-            for (; !table.Eof() && rows < kFirstRecords; table.Next(), ++rows)
-                for (int i = 0; i < table.FieldCount(); ++i) {
-                    TVariant value = table.Fields(i).AsVariant();
-                    benchmark::DoNotOptimize(value);
-                }
-        }
-        if (rows != kFirstRecords)
-            throw std::runtime_error("the filtered table showed " + std::to_string(rows) + " records, expected " +
-                                     std::to_string(kFirstRecords));
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
-
-void firstFilteredRaw(benchmark::State &state, const BenchConfig &c)
-{
-    guarded(state, [&] {
-        RawDb db(c.tariffPath);
-        RawStatement select(db, selectMatches(c));
-        bindCondition(select.get(), false);
-        std::vector<unsigned char> image(static_cast<size_t>(c.layout.recordSize));
-        int64_t rows = 0;
-        for (auto _ : state) {
-            rows = decodeAll(c.layout, select, image.data());
-            benchmark::DoNotOptimize(image.data());
-        }
-        if (rows < kFirstRecords)
-            throw std::runtime_error("the raw query found only " + std::to_string(rows) + " matches");
-        state.SetItemsProcessed(state.iterations() * rows);
-    });
-}
+SidePtr countFilterExprOurs(const BenchConfig &c) { return std::make_unique<CountOurs>(c, false); }
+SidePtr countFilterExprRaw(const BenchConfig &c) { return std::make_unique<CountRaw>(c, false); }
+SidePtr countFilterEventOurs(const BenchConfig &c) { return std::make_unique<CountOurs>(c, true); }
+SidePtr countFilterEventRaw(const BenchConfig &c) { return std::make_unique<CountRaw>(c, true); }
+SidePtr firstFilteredOurs(const BenchConfig &c) { return std::make_unique<FirstOurs>(c); }
+SidePtr firstFilteredRaw(const BenchConfig &c) { return std::make_unique<FirstRaw>(c); }
 
 void checkFilterCounts(const BenchConfig &c)
 {

@@ -7,16 +7,14 @@
 
 #include "bench/Benchmarks.h"
 
-#include <benchmark/benchmark.h>
-
 namespace bench {
 
-void countFilterExprOurs(benchmark::State &state, const BenchConfig &config);
-void countFilterExprRaw(benchmark::State &state, const BenchConfig &config);
-void countFilterEventOurs(benchmark::State &state, const BenchConfig &config);
-void countFilterEventRaw(benchmark::State &state, const BenchConfig &config);
-void firstFilteredOurs(benchmark::State &state, const BenchConfig &config);
-void firstFilteredRaw(benchmark::State &state, const BenchConfig &config);
+SidePtr countFilterExprOurs(const BenchConfig &config);
+SidePtr countFilterExprRaw(const BenchConfig &config);
+SidePtr countFilterEventOurs(const BenchConfig &config);
+SidePtr countFilterEventRaw(const BenchConfig &config);
+SidePtr firstFilteredOurs(const BenchConfig &config);
+SidePtr firstFilteredRaw(const BenchConfig &config);
 
 // Both sides count the same records under both conditions, and the table
 // layer's first records in index order are the raw query's first rows;

@@ -1,14 +1,19 @@
 // engine_bench: the table engine against raw SQLite on one generated tariff
 // file, measured in the same run.
 //
-//   engine_bench --data DIR [--smoke] [--repetitions N] [--benchmark_... flags]
+//   engine_bench --data DIR [--smoke] [--repetitions N] [--benchmark_filter=REGEX]
 //
-// The tariff file is built once in DIR and reused.  After Google Benchmark's
-// own report come the figures, one line each, for scripts to read:
-//   ratio NAME VALUE     measured time / baseline time (raw SQLite; for
-//                        dataset_scan the engine's own scan)
+// The tariff file is built once in DIR and reused.  Each pair's two sides are
+// set up once and then run in turns, pass after pass, so that both are timed
+// in the same stretch of time; REGEX picks the pairs by name.  Then, when
+// valgrind is installed, the instructions per operation of both sides are
+// counted.  After the progress come the figures, one line each, for scripts
+// to read:
+//   ratio NAME VALUE        median time / median baseline time (raw SQLite;
+//                           for dataset_scan the engine's own scan)
+//   ratio NAME_instr VALUE  instructions per operation / the baseline's
 // A figure without a target (first20_filter) shows its two times only.
-//   ms NAME VALUE        wall time of one benchmark in milliseconds
+//   ms NAME VALUE           wall time of one pass in milliseconds, median
 //   mem NAME MEGABYTES
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when a benchmark could not run or the two
@@ -17,10 +22,10 @@
 #include "bench/CascadeDelete.h"
 #include "bench/CompanySearch.h"
 #include "bench/Figures.h"
+#include "bench/Instructions.h"
 #include "bench/Memory.h"
 #include "bench/TariffFile.h"
-
-#include <benchmark/benchmark.h>
+#include "framework/Exceptions.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,6 +33,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +47,7 @@ struct Options {
     std::string data;
     bool smoke = false;
     int repetitions = 0; // 0: the mode's default
+    std::string filter;  // a regular expression the figure's name must contain a match of
 };
 
 constexpr int64_t kScanMemoryFirst = 10000;
@@ -46,15 +55,13 @@ constexpr double kScanGrowthLimitMb = 32.0;
 
 void usage()
 {
-    std::fprintf(stderr, "usage: engine_bench --data DIR [--smoke] [--repetitions N] [--benchmark_... options]\n");
+    std::fprintf(stderr, "usage: engine_bench --data DIR [--smoke] [--repetitions N] [--benchmark_filter=REGEX]\n");
 }
 
-// Takes this program's own options out of argv and leaves Google
-// Benchmark's in place.
-bool parseOptions(int &argc, char **argv, Options &options)
+bool parseOptions(int argc, char **argv, int first, Options &options)
 {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
+    const std::string filterOption = "--benchmark_filter=";
+    for (int i = first; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--data" && i + 1 < argc) {
             options.data = argv[++i];
@@ -64,12 +71,35 @@ bool parseOptions(int &argc, char **argv, Options &options)
             options.repetitions = std::atoi(argv[++i]);
             if (options.repetitions < 1)
                 return false;
+        } else if (arg.rfind(filterOption, 0) == 0) {
+            options.filter = arg.substr(filterOption.size());
         } else {
-            argv[kept++] = argv[i];
+            return false;
         }
     }
-    argc = kept;
     return !options.data.empty();
+}
+
+// The files and counts of a run; nothing is built yet.
+bench::BenchConfig makeConfig(const Options &options)
+{
+    bench::BenchConfig config;
+    config.lines = options.smoke ? 20000 : 1000000;
+    config.templateLines = 1000;
+    config.lookups = options.smoke ? 2000 : 200000;
+    config.inserts = options.smoke ? 200 : 10000;
+    config.cascadeLines = options.smoke ? 10000 : 100000;
+    config.searches = options.smoke ? 200 : 100000;
+    config.repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 5;
+
+    const fs::path data = fs::absolute(options.data);
+    config.tariffPath = (data / (options.smoke ? "tarife-smoke.mti" : "tarife.mti")).string();
+    config.insertTemplate = (data / "insert-template.mti").string();
+    config.companyPath = (data / "telefon.mti").string();
+    config.cascadeTemplate = (data / (options.smoke ? "tarife-cascade-smoke.mti" : "tarife-cascade.mti")).string();
+    config.countedPath = (data / "tarife-counted.mti").string();
+    config.scratchDir = (data / "scratch").string();
+    return config;
 }
 
 void report(const std::string &path, int64_t lines, bool built, std::chrono::steady_clock::time_point start)
@@ -83,31 +113,43 @@ std::string selfPath()
     return fs::read_symlink("/proc/self/exe").string();
 }
 
-int run(int argc, char **argv)
+// Runs body; an exception becomes an error of the figure name instead of
+// ending the run.
+template <class Body>
+bool attempt(std::vector<std::string> &errors, const std::string &name, Body body)
 {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
-        usage();
-        return 2;
+    try {
+        body();
+        return true;
+    } catch (const Exception &e) {
+        errors.push_back(name + ": " + e.Message());
+    } catch (const std::exception &e) {
+        errors.push_back(name + ": " + e.what());
     }
+    std::fflush(stdout);
+    std::fprintf(stderr, "engine_bench: %s\n", errors.back().c_str());
+    return false;
+}
 
-    bench::BenchConfig config;
-    config.lines = options.smoke ? 20000 : 1000000;
-    config.templateLines = 1000;
-    config.lookups = options.smoke ? 2000 : 200000;
-    config.inserts = options.smoke ? 200 : 10000;
-    config.cascadeLines = options.smoke ? 10000 : 100000;
-    config.searches = options.smoke ? 200 : 100000;
-    config.repetitions = options.repetitions ? options.repetitions : options.smoke ? 1 : 5;
+std::string labelOf(const bench::Side &side)
+{
+    const std::string label = side.label();
+    return label.empty() ? "" : "   (" + label + ")";
+}
 
+struct Medians {
+    double ours = 0;
+    double raw = 0;
+};
+
+int run(const Options &options)
+{
+    bench::BenchConfig config = makeConfig(options);
     fs::create_directories(options.data);
-    const fs::path data = fs::absolute(options.data);
-    config.tariffPath = (data / (options.smoke ? "tarife-smoke.mti" : "tarife.mti")).string();
-    config.insertTemplate = (data / "insert-template.mti").string();
-    config.companyPath = (data / "telefon.mti").string();
-    config.cascadeTemplate = (data / (options.smoke ? "tarife-cascade-smoke.mti" : "tarife-cascade.mti")).string();
-    config.scratchDir = (data / "scratch").string();
     fs::create_directories(config.scratchDir);
+    const std::regex filter(options.filter);
+    auto chosen = [&](const char *name) { return std::regex_search(name, filter); };
+    const std::string valgrind = bench::findValgrind();
 
     // The small template is made afresh every run, so it is always what the
     // engine makes today; the big file is reused only while it is stored the
@@ -122,6 +164,11 @@ int run(int argc, char **argv)
     start = std::chrono::steady_clock::now();
     built = bench::ensureCascadeFile(config, config.insertTemplate);
     report(config.cascadeTemplate, config.cascadeLines, built, start);
+    if (!valgrind.empty() && config.lines > bench::kCountedLines) {
+        start = std::chrono::steady_clock::now();
+        built = bench::ensureTariffFile(config.countedPath, bench::kCountedLines, config.insertTemplate);
+        report(config.countedPath, bench::kCountedLines, built, start);
+    }
     start = std::chrono::steady_clock::now();
     bench::prepareCompanyFile(config);
     std::printf("company file %s (%d companies): built through the engine in %.1f s\n", config.companyPath.c_str(),
@@ -134,53 +181,109 @@ int run(int argc, char **argv)
 
     bench::ScanMemory memory = bench::measureScanMemory(selfPath(), config.tariffPath, kScanMemoryFirst);
     const double growthMb = static_cast<double>(memory.afterAll - memory.afterFirst) / (1024.0 * 1024.0);
-    std::fflush(stdout);
 
-    // Repetitions of different benchmarks take turns in random order, so a
-    // slow phase of the machine does not fall on one side of a pair only.
-    std::vector<char *> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 2;
+    std::vector<std::string> errors;
+    std::map<std::string, Medians> medians;
+    std::printf("\nTimes, %d passes of each side, the two sides of a pair in turns (median):\n",
+                config.repetitions);
+    for (const bench::Pair &pair : bench::pairs()) {
+        if (!chosen(pair.name))
+            continue;
+        std::fflush(stdout);
+        attempt(errors, pair.name, [&] {
+            bench::SidePtr ours = pair.makeOurs(config);
+            bench::SidePtr raw = pair.makeRaw(config);
+            const bench::PairTimes times = bench::timeInTurns(*ours, *raw, config.repetitions);
+            const Medians m{bench::median(times.ours), bench::median(times.raw)};
+            medians[pair.name] = m;
+            std::printf("  %-18s ours %10.2f ms%s   raw %10.2f ms%s\n", pair.name, m.ours * 1e3,
+                        labelOf(*ours).c_str(), m.raw * 1e3, labelOf(*raw).c_str());
+        });
+    }
+    std::map<std::string, double> passMedians;
+    for (const bench::TimeFigure &figure : bench::timeFigures()) {
+        if (!chosen(figure.name))
+            continue;
+        std::fflush(stdout);
+        attempt(errors, figure.name, [&] {
+            bench::SidePtr side = figure.make(config);
+            const double m = bench::median(bench::timePasses(*side, config.repetitions));
+            passMedians[figure.name] = m;
+            std::printf("  %-18s %10.2f ms%s\n", figure.name, m * 1e3, labelOf(*side).c_str());
+        });
+    }
 
-    bench::registerBenchmarks(config);
-    bench::CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    std::map<std::string, bench::InstructionCount> instructions;
+    if (!valgrind.empty()) {
+        std::printf("\nInstructions per operation, counted by valgrind's callgrind over one pass of each side:\n");
+        std::vector<std::string> childOptions = {"--data", fs::absolute(options.data).string()};
+        if (options.smoke)
+            childOptions.push_back("--smoke");
+        const std::string outFile = (fs::path(config.scratchDir) / "callgrind.out").string();
+        for (const bench::Pair &pair : bench::pairs()) {
+            if (!pair.operation || !chosen(pair.name))
+                continue;
+            std::fflush(stdout);
+            start = std::chrono::steady_clock::now();
+            attempt(errors, std::string(pair.name) + "_instr", [&] {
+                const bench::InstructionCount count =
+                    bench::countInstructions(valgrind, selfPath(), childOptions, outFile, pair);
+                instructions[pair.name] = count;
+                std::printf("  %-18s ours %12.0f over %lld   raw %12.0f over %lld   per %s (%.1f s)\n", pair.name,
+                            count.ours, static_cast<long long>(count.oursOperations), count.raw,
+                            static_cast<long long>(count.rawOperations), pair.operation,
+                            bench::secondsSince(start));
+            });
+        }
+    }
 
-    std::printf("\nFigures on %lld tariff lines (median of the repetitions; ratio = measured / baseline):\n",
+    std::printf("\nFigures on %lld tariff lines (median of the passes; ratio = measured / baseline):\n",
                 static_cast<long long>(config.lines));
+    if (valgrind.empty())
+        std::printf("  instructions: not counted, valgrind is not installed\n");
     std::vector<std::string> lines;
-    for (const bench::Figure &figure : bench::ratioFigures()) {
-        auto ours = reporter.medianSeconds(std::string(figure.name) + "/ours");
-        auto raw = reporter.medianSeconds(std::string(figure.name) + "/raw");
-        if (!ours || !raw) {
-            std::printf("  %-18s not measured\n", figure.name);
+    for (const bench::Pair &pair : bench::pairs()) {
+        if (!chosen(pair.name))
+            continue;
+        auto m = medians.find(pair.name);
+        if (m == medians.end()) {
+            std::printf("  %-18s not measured\n", pair.name);
             continue;
         }
-        double ratio = *ours / *raw;
-        if (figure.target <= 0) {
-            std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   (reported, no target)\n", figure.name, figure.ours,
-                        *ours * 1e3, figure.base, *raw * 1e3);
+        const double ours = m->second.ours, raw = m->second.raw;
+        const double ratio = ours / raw;
+        if (pair.target <= 0) {
+            std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   (reported, no target)\n", pair.name, pair.ours,
+                        ours * 1e3, pair.base, raw * 1e3);
             continue;
         }
-        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %s\n", figure.name,
-                    figure.ours, *ours * 1e3, figure.base, *raw * 1e3, ratio, figure.target,
-                    ratio <= figure.target ? "met" : "MISSED");
+        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %-6s", pair.name,
+                    pair.ours, ours * 1e3, pair.base, raw * 1e3, ratio, pair.target,
+                    ratio <= pair.target ? "met" : "MISSED");
         char line[128];
-        std::snprintf(line, sizeof line, "ratio %s %.2f", figure.name, ratio);
+        std::snprintf(line, sizeof line, "ratio %s %.2f", pair.name, ratio);
         lines.push_back(line);
+        auto count = instructions.find(pair.name);
+        if (count != instructions.end()) {
+            const double instrRatio = count->second.ours / count->second.raw;
+            std::printf("   instructions per %s %.0f / %.0f = %.2f", pair.operation, count->second.ours,
+                        count->second.raw, instrRatio);
+            std::snprintf(line, sizeof line, "ratio %s_instr %.2f", pair.name, instrRatio);
+            lines.push_back(line);
+        } else if (!valgrind.empty() && pair.operation) {
+            std::printf("   instructions not counted");
+        }
+        std::printf("\n");
     }
     for (const bench::TimeFigure &figure : bench::timeFigures()) {
-        auto time = reporter.medianSeconds(figure.name);
-        if (!time) {
+        if (!chosen(figure.name))
+            continue;
+        auto m = passMedians.find(figure.name);
+        if (m == passMedians.end()) {
             std::printf("  %-18s not measured\n", figure.name);
             continue;
         }
-        const double ms = *time * 1e3;
+        const double ms = m->second * 1e3;
         std::printf("  %-18s %10.2f ms   target < %.0f ms   %s\n", figure.name, ms, figure.targetMs,
                     ms < figure.targetMs ? "met" : "MISSED");
         char line[128];
@@ -199,9 +302,28 @@ int run(int argc, char **argv)
     for (const std::string &l : lines)
         std::printf("%s\n", l.c_str());
 
-    for (const std::string &error : reporter.errors())
+    std::fflush(stdout);
+    for (const std::string &error : errors)
         std::fprintf(stderr, "engine_bench: %s\n", error.c_str());
-    return reporter.errors().empty() ? 0 : 1;
+    return errors.empty() ? 0 : 1;
+}
+
+// engine_bench --instructions-child NAME ours|raw --data DIR [--smoke]: one
+// side's counted pass, started under valgrind by the run above.
+int instructionsChild(int argc, char **argv)
+{
+    Options options;
+    const std::string side = argc > 3 ? argv[3] : "";
+    if (argc < 4 || (side != "ours" && side != "raw") || !parseOptions(argc, argv, 4, options)) {
+        usage();
+        return 2;
+    }
+    for (const bench::Pair &pair : bench::pairs())
+        if (pair.name == std::string(argv[2]))
+            return bench::instructionsChild(bench::instructionConfig(makeConfig(options), pair), pair,
+                                            side == "ours");
+    std::fprintf(stderr, "engine_bench: no pair named %s\n", argv[2]);
+    return 2;
 }
 
 } // namespace
@@ -211,7 +333,18 @@ int main(int argc, char **argv)
     try {
         if (argc == 4 && std::strcmp(argv[1], "--scan-memory-child") == 0)
             return bench::scanMemoryChild(argv[2], std::atoll(argv[3]));
-        return run(argc, argv);
+        if (argc > 1 && std::strcmp(argv[1], "--instructions-child") == 0)
+            return instructionsChild(argc, argv);
+        Options options;
+        if (!parseOptions(argc, argv, 1, options)) {
+            usage();
+            return 2;
+        }
+        return run(options);
+    } catch (const Exception &e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "engine_bench: %s\n", e.Message().c_str());
+        return 1;
     } catch (const std::exception &e) {
         std::fflush(stdout);
         std::fprintf(stderr, "engine_bench: %s\n", e.what());

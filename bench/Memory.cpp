@@ -1,8 +1,8 @@
 #include "bench/Memory.h"
 
+#include "bench/Child.h"
 #include "bench/EngineTable.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,36 +45,10 @@ int scanMemoryChild(const std::string &path, int64_t first)
 
 ScanMemory measureScanMemory(const std::string &self, const std::string &path, int64_t first)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::string count = std::to_string(first);
-        execl(self.c_str(), self.c_str(), "--scan-memory-child", path.c_str(), count.c_str(),
-              static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string output;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-
+    const ChildOutput child = runChild({self, "--scan-memory-child", path, std::to_string(first)});
     long long afterFirst = 0, afterAll = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(output.c_str(), "scan-memory %lld %lld", &afterFirst, &afterAll) != 2)
-        throw std::runtime_error("the memory scan failed: " + output);
+    if (!child.succeeded || std::sscanf(child.output.c_str(), "scan-memory %lld %lld", &afterFirst, &afterAll) != 2)
+        throw std::runtime_error("the memory scan failed: " + child.output);
     return {afterFirst, afterAll};
 }
 
