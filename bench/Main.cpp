@@ -27,6 +27,8 @@
 #include "bench/TariffFile.h"
 #include "framework/Exceptions.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -219,7 +221,8 @@ int run(const Options &options)
         std::vector<std::string> childOptions = {"--data", fs::absolute(options.data).string()};
         if (options.smoke)
             childOptions.push_back("--smoke");
-        const std::string outFile = (fs::path(config.scratchDir) / "callgrind.out").string();
+        const std::string outFile =
+            (fs::path(config.scratchDir) / ("callgrind.out." + std::to_string(getpid()))).string();
         for (const bench::Pair &pair : bench::pairs()) {
             if (!pair.operation || !chosen(pair.name))
                 continue;
