@@ -58,7 +58,8 @@ double countSide(const std::string &valgrind, const std::string &self, const std
     if (!child.succeeded || std::sscanf(child.output.c_str(), "instructions-child %lld", &counted) != 1 ||
         counted <= 0)
         throw std::runtime_error(std::string("counting the instructions of ") + pair.name + "/" + side +
-                                 " failed: " + child.output);
+                                 " under " + valgrind + " failed" +
+                                 (child.output.empty() ? " (its messages are above)" : ": " + child.output));
     const int64_t total = readCallgrindTotal(outFile);
     fs::remove(outFile);
     operations = counted;

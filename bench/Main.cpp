@@ -260,23 +260,27 @@ int run(const Options &options)
                         ours * 1e3, pair.base, raw * 1e3);
             continue;
         }
-        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %-6s", pair.name,
-                    pair.ours, ours * 1e3, pair.base, raw * 1e3, ratio, pair.target,
-                    ratio <= pair.target ? "met" : "MISSED");
         char line[128];
         std::snprintf(line, sizeof line, "ratio %s %.2f", pair.name, ratio);
         lines.push_back(line);
+        std::string instructionText;
         auto count = instructions.find(pair.name);
         if (count != instructions.end()) {
             const double instrRatio = count->second.ours / count->second.raw;
-            std::printf("   instructions per %s %.0f / %.0f = %.2f", pair.operation, count->second.ours,
-                        count->second.raw, instrRatio);
+            std::snprintf(line, sizeof line, "   instructions per %s %.0f / %.0f = %.2f", pair.operation,
+                          count->second.ours, count->second.raw, instrRatio);
+            instructionText = line;
             std::snprintf(line, sizeof line, "ratio %s_instr %.2f", pair.name, instrRatio);
             lines.push_back(line);
         } else if (!valgrind.empty() && pair.operation) {
-            std::printf("   instructions not counted");
+            instructionText = "   instructions not counted";
         }
-        std::printf("\n");
+        std::string status = ratio <= pair.target ? "met" : "MISSED";
+        if (!instructionText.empty())
+            status.resize(6, ' ');
+        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %s%s\n", pair.name,
+                    pair.ours, ours * 1e3, pair.base, raw * 1e3, ratio, pair.target, status.c_str(),
+                    instructionText.c_str());
     }
     for (const bench::TimeFigure &figure : bench::timeFigures()) {
         if (!chosen(figure.name))
