@@ -22,41 +22,51 @@ void blankImage(const Schema &schema, uint8_t *image)
     std::memset(image, 0, static_cast<size_t>(schema.recordSize));
 }
 
+// Runs for every row read, so each column is asked of the statement once, as
+// a value whose type and content are then read directly; every
+// sqlite3_column_ call checks the statement and the connection again.  The
+// value is SQLite's unprotected kind, safe to read because a connection is
+// used by one thread at a time.
 void decodeRow(const Schema &schema, const Statement &row, uint8_t *image)
 {
+    sqlite3_stmt *stmt = row.handle();
     blankImage(schema, image);
-    int32_t rid = static_cast<int32_t>(row.columnInt(0));
+    int32_t rid = static_cast<int32_t>(sqlite3_column_int64(stmt, 0));
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const Field &field = schema.fields[i];
-        int column = static_cast<int>(i) + 1;
+        sqlite3_value *column = sqlite3_column_value(stmt, static_cast<int>(i) + 1);
         uint8_t *value = image + field.offset;
         if (field.isBlob()) {
-            if (row.columnInt(column)) {
+            if (sqlite3_value_int64(column)) {
                 image[i] = 1;
                 std::memcpy(value, &rid, 4);
             }
             continue;
         }
-        if (row.columnType(column) == SQLITE_NULL)
+        if (sqlite3_value_type(column) == SQLITE_NULL)
             continue;
         image[i] = 1;
         switch (field.type) {
         case 'A': case 'I': {
-            int32_t v = static_cast<int32_t>(row.columnInt(column));
+            int32_t v = static_cast<int32_t>(sqlite3_value_int64(column));
             std::memcpy(value, &v, 4);
             break;
         }
         case 'B': {
-            int16_t v = row.columnInt(column) != 0 ? 1 : 0;
+            int16_t v = sqlite3_value_int64(column) != 0 ? 1 : 0;
             std::memcpy(value, &v, 2);
             break;
         }
-        case 'S':
-            cp1252::fromUtf8(row.columnBytes(column), reinterpret_cast<char *>(value),
+        case 'S': {
+            // Text first, then its size: the size is of the text form.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(column));
+            size_t size = static_cast<size_t>(sqlite3_value_bytes(column));
+            cp1252::fromUtf8(std::string_view(text ? text : "", text ? size : 0), reinterpret_cast<char *>(value),
                               static_cast<size_t>(field.size - 1));
             break;
+        }
         default: {
-            double v = row.columnDouble(column);
+            double v = sqlite3_value_double(column);
             std::memcpy(value, &v, 8);
         }
         }

@@ -51,6 +51,8 @@ public:
     std::string columnText(int column) const;
     std::string_view columnBytes(int column) const; // text or blob, valid until the next step
     Value columnValue(int column) const;
+    // For a reader that decodes whole rows at once.
+    sqlite3_stmt *handle() const { return stmt_; }
 
 private:
     sqlite3_stmt *stmt_ = nullptr;

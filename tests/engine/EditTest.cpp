@@ -224,6 +224,50 @@ TEST(Values, UnterminatedTextStaysWithinItsField)
     }
 }
 
+// What another program stored is read as the field holds it: text cut to the
+// field's size, numbers of another storage class converted, any number in a
+// logical field true.
+TEST(Values, WhatAnotherProgramStoredIsReadAsTheFieldHoldsIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("tarife.mti");
+    ASSERT_EQ(createTariffTable(path), 0);
+    {
+        Table t;
+        ASSERT_EQ(t.open(path), MT_OPEN_OK);
+        ASSERT_EQ(t.insert({1, "a", "City", 0.25, 3}), 1);
+    }
+    const struct {
+        const char *sql;   // the column's new value, as SQL
+        int field;
+        Value expected;
+    } cases[] = {
+        {"'Gr\u00fc\u00dfe & S\u00f6hne \u20ac'", fFirma, Value("Gr\xFC\xDF" "e & S\xF6hne \x80")},
+        {"'abcdefghijklmnopqrstuvwxyz'", fFirma, Value("abcdefghijklmnopqrst")},
+        {"'\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4'", fZone,
+         Value("\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4\xE4")},
+        {"4711", fFirma, Value("4711")},
+        {"''", fZone, Value("")},
+        {"2.75", fAnzahl, Value(2)},
+        {"-2.75", fAnzahl, Value(-2)},
+        {"'12 Stück'", fAnzahl, Value(12)},
+        {"5", fAktiv, Value::truth(true)},
+        {"0", fAktiv, Value::truth(false)},
+        {"NULL", fAnzahl, null},
+        {"'1.5'", fPreis, Value(1.5)},
+        {"45658", fStart, Value(45658.0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const char *names[] = {"ID", "Firma", "Zone", "Preis", "Anzahl", "Aktiv", "Start"};
+        runSql(path, std::string("UPDATE mt_records SET \"") + names[c.field] + "\" = " + c.sql);
+        Table t;
+        ASSERT_EQ(t.open(path, MT_MODE_READ), MT_OPEN_OK) << t.error();
+        ASSERT_EQ(MtGotoRecNo(t, 1), 0) << t.error();
+        EXPECT_EQ(t.value(c.field), c.expected);
+    }
+}
+
 // Windows-1252 text keeps every byte, and the file holds it as UTF-8.
 TEST(Values, Windows1252TextRoundTripsThroughTheFile)
 {

@@ -288,6 +288,55 @@ TEST_F(Processes, FilteredCountSeesCommitsOfAnotherProcess)
     EXPECT_EQ(writer.wait(), 0);
 }
 
+// A jump by record number reads the record as another process last
+// committed it: changed, newly there, or gone.  The reader jumps between
+// records it has read before, so nothing but the jump can bring the news.
+TEST_F(Processes, AJumpSeesCommitsOfAnotherProcess)
+{
+    {
+        Table t;
+        ASSERT_EQ(t.open(path), MT_OPEN_OK);
+        ASSERT_EQ(t.insert({null, "zweite"}), 2);
+    }
+    Pipe go, done;
+    Child writer([&] {
+        Table t;
+        if (t.open(path, MT_MODE_WRITE) != MT_OPEN_OK)
+            return 1;
+        done.signal();
+        if (!go.wait())
+            return 2;
+        if (MtGotoRecNo(t, 2) < 0 || !t.update({{fFirma, Value("geaendert")}}))
+            return 3;
+        if (t.insert({null, "dritte"}) != 3)
+            return 4;
+        if (MtGotoRecNo(t, 1) < 0 || MtDelete(t) < 0)
+            return 5;
+        done.signal();
+        return 0;
+    });
+    ASSERT_TRUE(done.wait()) << "the writer could not open the file";
+
+    Table reader;
+    ASSERT_EQ(reader.open(path, MT_MODE_READ), MT_OPEN_OK) << reader.error();
+    ASSERT_EQ(MtGotoRecNo(reader, 2), 0) << reader.error();
+    EXPECT_EQ(reader.value(fFirma), Value("zweite"));
+    ASSERT_EQ(MtGotoRecNo(reader, 1), 0) << reader.error();
+    EXPECT_EQ(reader.value(fFirma), Value("erste"));
+    EXPECT_LT(MtGotoRecNo(reader, 3), 0) << "record 3 is not there yet";
+
+    go.signal();
+    ASSERT_TRUE(done.wait()) << "the writer failed";
+    ASSERT_EQ(MtGotoRecNo(reader, 2), 0) << reader.error();
+    EXPECT_EQ(reader.value(fFirma), Value("geaendert"));
+    EXPECT_EQ(MtGetRecNo(reader), 2);
+    ASSERT_EQ(MtGotoRecNo(reader, 3), 0) << reader.error();
+    EXPECT_EQ(reader.value(fFirma), Value("dritte"));
+    EXPECT_LT(MtGotoRecNo(reader, 1), 0) << "record 1 was deleted by the other process";
+    EXPECT_EQ(MtGetRecNo(reader), 3) << "a failed jump leaves the handle where it was";
+    EXPECT_EQ(writer.wait(), 0);
+}
+
 // ---- crash safety ------------------------------------------------------
 
 TEST_F(Processes, BatchOfAKilledWriterLeavesNoTrace)
