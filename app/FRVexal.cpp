@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -138,9 +139,11 @@ int ScaledFontSize(int points, int dpi)
 
 QIcon ProgramIcon()
 {
+    // Named with their suffix: Qt then reads them as PNG at once, without
+    // asking the MIME database or loading every image plugin to tell.
     QIcon icon;
     for (int size : {16, 24, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icon/%1").arg(size), QSize(size, size));
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
@@ -165,7 +168,12 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     QFont font("MS Sans Serif");
     font.setPointSize(8); // 13 pixels at 120 dots per inch
     setFont(font);
-    setWindowIcon(ProgramIcon());
+    // A window without an icon of its own shows the application's, which
+    // the program sets (TProgram); made on its own, as in the tests, the
+    // window carries the icon itself.  Decoding the icon's sizes is a
+    // noticeable part of the start, so it is done once.
+    if (QGuiApplication::windowIcon().isNull())
+        setWindowIcon(ProgramIcon());
     ShellOpen = [](const std::string &program, const std::string &parameter, const std::string &folder) {
         return platform::ShellOpen(program, parameter, folder);
     };
@@ -183,6 +191,10 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     PnlTarife = panel(client, "PnlTarife", {0, 272, 633, 159});
     for (QFrame *p : {PnlSpeedbar, PnlDB, PnlSuchErg})
         p->setFont(arial15());
+    // The font rule of the creation, applied before the controls are made:
+    // each then measures and lays out its text once, in the font it shows,
+    // instead of once more when every panel's font changes under it.
+    ScaleFonts(*client, platform::ScreenOf(*this).pixelsPerInch);
 
     buildMenu();
     buildSpeedbar();
@@ -346,13 +358,15 @@ void TFRVexal::buildSpeedbar()
 
     // The panel shows no hints, and the speed buttons take that setting.
     SBTarife = placed(new TSpeedButton(PnlSpeedbar), "SBTarife", {225, 5, 22, 22});
-    SBTarife->SetGlyph(QPixmap(":/SBTarife"), QPixmap(":/SBTarifeDisabled"));
+    // The glyphs' format is given: the resource names carry no suffix, and
+    // guessing it would load every image plugin.
+    SBTarife->SetGlyph(QPixmap(":/SBTarife", "BMP"), QPixmap(":/SBTarifeDisabled", "BMP"));
     SBTarife->SetHint(hintLines({"Sucht zu den nebenstehenden ", "Angaben die passendenTarife ",
                                  "aus und zeigt diese nach Tarif ", "sortiert an"}));
     SBTarife->SetShowHint(false);
     SBTarife->OnClick = [this] { TarifeClick(); };
     SBSuchen = placed(new TSpeedButton(PnlSpeedbar), "SBSuchen", {247, 5, 23, 22});
-    SBSuchen->SetGlyph(QPixmap(":/SBSuchen"), QPixmap(":/SBSuchenDisabled"));
+    SBSuchen->SetGlyph(QPixmap(":/SBSuchen", "BMP"), QPixmap(":/SBSuchenDisabled", "BMP"));
     SBSuchen->SetHint(hintLines({"Suche nach Telefongesellschaft"}));
     SBSuchen->SetShowHint(false);
     SBSuchen->OnClick = [this] { Suchen1Click(); };
@@ -416,9 +430,9 @@ void TFRVexal::buildCompanyPanel()
 void TFRVexal::buildResultPanel()
 {
     Label11 = label(PnlSuchErg, "Label11", "Suchergebnis nach Tarif sortiert:", 9, 4);
-    QFont title("Arial");
-    title.setPointSize(9); // 15 pixels at 120 dots per inch
-    DBGrSuchErg = grid(PnlSuchErg, "DBGrSuchErg", {10, 28, 263, 185}, title,
+    // The titles in the panel's Arial 9 points (15 pixels at 120 dots per
+    // inch), as the font rule has scaled it.
+    DBGrSuchErg = grid(PnlSuchErg, "DBGrSuchErg", {10, 28, 263, 185}, PnlSuchErg->font(),
                        dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgConfirmDelete |
                            dgCancelOnExit,
                        {{"Tarif", "Tarif", 0, std::nullopt},
@@ -436,10 +450,10 @@ void TFRVexal::buildResultPanel()
 void TFRVexal::buildTariffPanel()
 {
     Label4 = label(PnlTarife, "Label4", "Tarife", 12, 9);
-    QFont title("MS Sans Serif");
-    title.setPointSize(8); // 13 pixels at 120 dots per inch
-    // No delete question of the grid's own: the data module asks.
-    DBGrTarife = grid(PnlTarife, "DBGrTarife", {12, 28, 609, 117}, title,
+    // The titles in the window's MS Sans Serif 8 points (13 pixels at 120
+    // dots per inch), as the font rule has scaled it for the panel.  No
+    // delete question of the grid's own: the data module asks.
+    DBGrTarife = grid(PnlTarife, "DBGrTarife", {12, 28, 609, 117}, PnlTarife->font(),
                       dgEditing | dgTitles | dgColumnResize | dgColLines | dgRowLines | dgCancelOnExit,
                       {{"ZeitAnfang", "Von", 95, std::nullopt},
                        {"ZeitEnde", "Bis", 114, std::nullopt},
@@ -490,7 +504,6 @@ void TFRVexal::FormCreate()
     DMT->MTbGesellschaft->SetIndexName("FirmaIx");
     DMT->MTbTarife->Open();
     FStorVexal->SetIniFileName(FSettingsFolder + "Form.ini");
-    ScaleFonts(*centralWidget(), platform::ScreenOf(*this).pixelsPerInch);
     centralWidget()->setFixedHeight(431);
     centralWidget()->setFixedWidth(633);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

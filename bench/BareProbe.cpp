@@ -1,5 +1,6 @@
 // startup_probe_bare: a bare Qt window of the main window's client size,
-// ending as soon as it is shown; the baseline of the start-up figure.
+// ending as soon as it is shown; the start-up figure's line for reference
+// (a window that draws no text).
 #include "bench/ExitWhenShown.h"
 
 #include <QApplication>

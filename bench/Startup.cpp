@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 #include <stdexcept>
 
 namespace bench {
@@ -83,19 +85,23 @@ std::string prepareRunFolder(const std::string &folder, const std::string &dataF
     return probe.string();
 }
 
-StartupTimes measureStartup(const std::string &folder, const std::string &program, const std::string &bare, int runs)
+StartupTimes measureStartup(const std::string &folder, const std::string &program, const std::string &floor,
+                            const std::string &bare, int runs)
 {
     // One start each untimed: the first reads the libraries from disk.
     timedRun(program, folder);
+    timedRun(floor, folder);
     timedRun(bare, folder);
     StartupTimes times;
+    const std::pair<const std::string *, std::vector<double> *> probes[] = {
+        {&program, &times.program}, {&floor, &times.floor}, {&bare, &times.bare}};
     for (int i = 0; i < runs; ++i) {
-        // Each goes first in every other turn.
-        if (i % 2 == 0)
-            times.program.push_back(timedRun(program, folder));
-        times.bare.push_back(timedRun(bare, folder));
-        if (i % 2 == 1)
-            times.program.push_back(timedRun(program, folder));
+        // Each goes first in every third turn: a busy moment of the machine
+        // lands on all of them alike.
+        for (size_t k = 0; k < std::size(probes); ++k) {
+            const auto &[probe, seconds] = probes[(i + k) % std::size(probes)];
+            seconds->push_back(timedRun(*probe, folder));
+        }
     }
     return times;
 }

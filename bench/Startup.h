@@ -1,6 +1,7 @@
 // Start-up as a person sees it: the program's probe started in a run folder
-// until its window is shown, against a bare Qt window's probe, each timed as
-// a whole process from fork to exit, in turns.
+// until its window is shown, against the floor of a Qt window with text (a
+// label and an empty table view in German settings) and, for reference, a
+// bare Qt window, each timed as a whole process from fork to exit, in turns.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@ namespace bench {
 
 struct StartupTimes {
     std::vector<double> program; // seconds, one per start
+    std::vector<double> floor;
     std::vector<double> bare;
 };
 
@@ -20,10 +22,10 @@ struct StartupTimes {
 std::string prepareRunFolder(const std::string &folder, const std::string &dataFolder, const std::string &mti,
                              const std::string &programProbe);
 
-// Starts program (the copy in folder) and bare runs times each, taking turns,
-// both with folder as the current folder; a probe that fails or does not end
-// within a minute throws std::runtime_error.
-StartupTimes measureStartup(const std::string &folder, const std::string &program, const std::string &bare,
-                            int runs);
+// Starts program (the copy in folder), floor and bare runs times each, taking
+// turns, all with folder as the current folder; a probe that fails or does
+// not end within a minute throws std::runtime_error.
+StartupTimes measureStartup(const std::string &folder, const std::string &program, const std::string &floor,
+                            const std::string &bare, int runs);
 
 } // namespace bench

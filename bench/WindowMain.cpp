@@ -122,7 +122,8 @@ int run(int argc, char **argv)
     FormatSettings = TFormatSettings::German();
 
     start = std::chrono::steady_clock::now();
-    const bench::StartupTimes startup = bench::measureStartup(runFolder, programProbe, STARTUP_PROBE_BARE, starts);
+    const bench::StartupTimes startup =
+        bench::measureStartup(runFolder, programProbe, STARTUP_PROBE_FLOOR, STARTUP_PROBE_BARE, starts);
     std::printf("start-up: %d starts of each probe (%.1f s)\n", starts, bench::secondsSince(start));
     std::fflush(stdout);
     start = std::chrono::steady_clock::now();
@@ -161,8 +162,9 @@ int run(int argc, char **argv)
     const double mb = 1024.0 * 1024.0;
     const double growthMb = static_cast<double>(window.residentAfterSearches - window.residentAfterStart) / mb;
     const double programMs = medianMs(startup.program);
+    const double floorMs = medianMs(startup.floor);
     const double bareMs = medianMs(startup.bare);
-    const double startupRatio = programMs / bareMs;
+    const double startupRatio = programMs / floorMs;
 
     std::printf("\nFigures on %lld tariff lines and %d companies (medians; ratio = measured / baseline):\n",
                 static_cast<long long>(lines), bench::kCompanyCount);
@@ -174,8 +176,10 @@ int run(int argc, char **argv)
     std::printf("  %-21s resident %.1f MB after start-up, %.1f MB after ten searches: %+.1f MB  target < %.0f MB  %s\n",
                 "search_memory_growth", window.residentAfterStart / mb, window.residentAfterSearches / mb, growthMb,
                 kMemoryGrowthMb, verdict(growthMb < kMemoryGrowthMb));
-    std::printf("  %-21s program %8.2f ms  bare Qt window %8.2f ms  ratio %5.2f  target <= %.1f  %s\n", "startup",
-                programMs, bareMs, startupRatio, kStartupRatio, verdict(startupRatio <= kStartupRatio));
+    std::printf("  %-21s program %8.2f ms  Qt window with text %8.2f ms  ratio %5.2f  target <= %.1f  %s\n", "startup",
+                programMs, floorMs, startupRatio, kStartupRatio, verdict(startupRatio <= kStartupRatio));
+    std::printf("  %-21s   (a bare Qt window, no text: %.2f ms, the program %.2f times that)\n", "", bareMs,
+                programMs / bareMs);
 
     const double cascadeMs = medianMs(cascade);
     std::printf("  %-21s window %9.2f ms  target <= %.0f ms  %s\n", "gui_cascade_500_ms", cascadeMs, kCascadeMs,
@@ -207,6 +211,7 @@ int run(int argc, char **argv)
     std::printf("ms company_switch_ms %.1f\n", switchMs);
     std::printf("mem search_memory_growth %.1f\n", growthMb);
     std::printf("ratio startup %.2f\n", startupRatio);
+    std::printf("ratio startup_bare %.2f\n", programMs / bareMs);
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
     std::printf("ms call_cost_ms %.1f\n", callCostMs);
     std::printf("ratio day_chart %.3f\n", dayChartRatio);

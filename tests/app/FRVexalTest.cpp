@@ -1405,6 +1405,17 @@ TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIconInEverySize)
     }
 }
 
+TEST_F(MainWindowTest, UnderTheProgramsApplicationIconTheWindowShowsThatOneIcon)
+{
+    makeFiles();
+    QApplication::setWindowIcon(ProgramIcon());
+    open();
+    const qint64 shown = window->windowIcon().cacheKey();
+    const qint64 programs = QApplication::windowIcon().cacheKey();
+    QApplication::setWindowIcon(QIcon());
+    EXPECT_EQ(shown, programs) << "the icon is read once, not once more for the window";
+}
+
 TEST_F(MainWindowTest, AtNinetySixDotsPerInchTheGridTitlesShrinkWithTheirCells)
 {
     makeFiles();
@@ -1434,6 +1445,33 @@ TEST_F(MainWindowTest, AStartWithoutTableFilesShowsTheErrorAndStillShowsTheWindo
     ASSERT_FALSE(reported.empty());
     EXPECT_NE(reported.back().find("Telefon.mti"), std::string::npos) << reported.back();
     EXPECT_EQ(window->centralWidget()->size(), QSize(633, 431)) << "the window keeps its designed size";
+}
+
+TEST_F(MainWindowTest, AtNinetySixDotsPerInchTheFontsShrinkEvenWhenTheTablesCannotBeOpened)
+{
+    testsupport::writeFile(dir.file("vexal.ini"), kVexalIni);
+    open();
+    ASSERT_FALSE(reported.empty()) << "the missing tables are told";
+    // round(9 * 96 / 120) = 7 for the panels in Arial 9, round(8 * 96 / 120)
+    // = 6 for the tariff panel in the window's 8 points.
+    EXPECT_EQ(window->Label8->font().pointSize(), 7);
+    EXPECT_EQ(window->DBGrSuchErg->font().pointSize(), 7);
+    EXPECT_EQ(window->DBGrSuchErg->TitleFont().pointSize(), 7);
+    EXPECT_EQ(window->Label4->font().pointSize(), 6);
+    EXPECT_EQ(window->DBGrTarife->TitleFont().pointSize(), 6);
+    EXPECT_EQ(window->DBEdNetzvorwahl->font().pointSize(), 9) << "a font of its own stays";
+}
+
+TEST_F(MainWindowTest, EachLabelIsSizedToItsTextInTheFontItShows)
+{
+    makeFiles();
+    open();
+    const QList<QLabel *> labels = window->centralWidget()->findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 11);
+    for (const QLabel *label : labels) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->size(), label->sizeHint()) << label->font().pointSize() << " pt";
+    }
 }
 
 TEST_F(MainWindowTest, TheClientAreaAndThePickListsAreSetAtCreation)
