@@ -123,8 +123,11 @@ void TDlgTagesverlauf::draw()
 {
     QChart *chart = ChartTagesverlauf->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
+    // A removed axis is handed back to us, unlike a removed series.
+    for (QAbstractAxis *axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
 
     auto *x = new QCategoryAxis;
     x->setRange(0, 24);

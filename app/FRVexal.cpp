@@ -294,8 +294,17 @@ void TFRVexal::buildMenu()
         connect(action, &QAction::triggered, this, [step] { Guarded(step); });
         return action;
     };
-    // The company commands act on the company table alone.
-    auto onCompanies = [](void (TDataSet::*step)()) { return [step] { (DMT->MTbGesellschaft->*step)(); }; };
+    // The company commands act on the company table alone.  The table is
+    // read into a local before the call: g++ 12 with -fsanitize=vptr checks
+    // DMT in "DMT->MTbGesellschaft->*step" through a register it loads only
+    // when step is virtual, and so reports a wild read for First, Edit and
+    // the others, which are not.
+    auto onCompanies = [](void (TDataSet::*step)()) {
+        return [step] {
+            TDataSet *companies = DMT->MTbGesellschaft;
+            (companies->*step)();
+        };
+    };
 
     QMenu *datei = menuBar()->addMenu("&Datei");
     Erster1 = item(datei, "Erster1", "Erster", {}, onCompanies(&TDataSet::First));

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -211,6 +212,26 @@ TEST_F(DlgTagesverlaufTest, AnotherZoneRedrawsAndAnEmptyOneSaysSo)
 
 // What a screen reader reads of the chart: its name, and the stretches of the
 // day in words as its description.
+// The chart hands a removed axis back instead of deleting it: each redraw
+// must free the two axes it replaces, or every zone or day chosen leaves
+// them behind.
+TEST_F(DlgTagesverlaufTest, ARedrawFreesTheAxesItReplaces)
+{
+    auto dialog = open();
+    QChart *chart = dialog->ChartTagesverlauf->chart();
+    std::vector<QPointer<QAbstractAxis>> before;
+    for (QAbstractAxis *axis : chart->axes())
+        before.emplace_back(axis);
+    ASSERT_EQ(before.size(), 2u);
+
+    dialog->CBTarifzone->setFocus();
+    QTest::keyClick(dialog->CBTarifzone, Qt::Key_Down);
+    ASSERT_EQ(reader.asked, (std::vector<std::string>{"City/WT", "Fern/WT"}));
+    EXPECT_EQ(chart->axes().size(), 2);
+    for (const QPointer<QAbstractAxis> &axis : before)
+        EXPECT_TRUE(axis.isNull());
+}
+
 TEST_F(DlgTagesverlaufTest, AScreenReaderHearsTheStretchesOfTheDay)
 {
     auto dialog = open();

@@ -19,6 +19,10 @@
 #include <functional>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // An object whose handler of one event type raises what it is given.
@@ -77,13 +81,34 @@ TEST(QtApplication, NotifyReportsWhatAHandlerRaisesAndTheLoopGoesOn)
     }
 }
 
+// Qt's widgets library is built without exception cleanup (it has no
+// unwinding tables for destructors): an exception that leaves a handler
+// unwinds through QApplication::notify without running the destructors of
+// what its frames hold, here its copy of the mouse event and its guarded
+// pointer to the widget, whose count then keeps the widget's reference data
+// alive.  That memory is Qt's and is never freed; the leak checker is told to
+// leave aside what is allocated while this test throws through Qt on purpose.
+// The program's own handlers never do: each runs its step through Guarded.
+class StrandedByTheThrow {
+#if defined(__SANITIZE_ADDRESS__)
+public:
+    StrandedByTheThrow() { __lsan_disable(); }
+    ~StrandedByTheThrow() { __lsan_enable(); }
+    StrandedByTheThrow(const StrandedByTheThrow &) = delete;
+    StrandedByTheThrow &operator=(const StrandedByTheThrow &) = delete;
+#endif
+};
+
 TEST(QtApplication, AnInputEventWhoseHandlerRaisesIsReported)
 {
     controls::Reported reported;
     Clicked widget;
     widget.resize(40, 20);
-    widget.show();
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    {
+        [[maybe_unused]] StrandedByTheThrow stranded;
+        widget.show();
+        QTest::mouseClick(&widget, Qt::LeftButton);
+    }
     EXPECT_EQ(reported.messages, std::vector<std::string>{"Klick fehlgeschlagen"});
 }
 
