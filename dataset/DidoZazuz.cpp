@@ -181,6 +181,8 @@ void TDidoZazuz::CloseTable()
     FFilterBuffer.clear();
     FFilterBuffer.shrink_to_fit();
     FEngineFields.clear();
+    FKeyDecides = false;
+    FKeyFields.clear();
     if (result < 0)
         RaiseEngineError();
 }

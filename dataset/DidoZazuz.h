@@ -212,6 +212,11 @@ private:
     std::vector<uint8_t> FFilterBuffer;
     bool FExprFilterOn = false;
     bool FFilterPending = false;
+    // The engine's filter key: its fields and values, and whether they are
+    // the whole expression.
+    bool FKeyDecides = false;
+    std::vector<int32_t> FKeyFields;
+    std::vector<uint8_t> FKeyImage;
     std::unique_ptr<TExprFilter> FExprFilter;
 
     // A failing record test is shown once per command of the dataset (one
@@ -238,6 +243,7 @@ private:
     void ApplyEngineFilter();
     // Tells the engine which records the expression needs to see at all.
     void PushFilterKey();
+    bool keyMatches(const uint8_t *image) const;
     static int EventFilterCallback(void *context, const void *image);
     static int ExprFilterCallback(void *context, const void *image);
     int filterFrame(const void *image, bool expression);
