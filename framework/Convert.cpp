@@ -493,6 +493,12 @@ bool TryMSecsToTimeStamp(double milliseconds, TTimeStamp &result)
     return true;
 }
 
+TDateTime MSecsToDateTime(double milliseconds)
+{
+    TTimeStamp stamp;
+    return TryMSecsToTimeStamp(milliseconds, stamp) ? TimeStampToDateTime(stamp) : 0.0;
+}
+
 // ---- From text --------------------------------------------------------------
 
 bool TryStrToInt64(std::string_view text, int64_t &result)
