@@ -41,15 +41,27 @@ std::map<int, TCompany> TTariffReader::Companies()
 {
     FCompanies->Open();
     std::map<int, TCompany> companies;
-    TField &id = FCompanies->FieldByName("ID");
-    TField &firma = FCompanies->FieldByName("Firma");
-    TField &netzvorwahl = FCompanies->FieldByName("Netzvorwahl");
-    for (FCompanies->First(); !FCompanies->Eof(); FCompanies->Next())
-        companies[id.AsInteger()] = {firma.AsString().substr(0, kFirmaSize),
-                                     netzvorwahl.AsString().substr(0, kNetzvorwahlSize)};
+    const TImageField id = FCompanies->ImageField("ID");
+    const TImageField firma = FCompanies->ImageField("Firma");
+    const TImageField netzvorwahl = FCompanies->ImageField("Netzvorwahl");
+    FCompanies->ReadThrough([&](const uint8_t *image) {
+        companies[id.AsInteger(image)] = {std::string(firma.AsText(image).substr(0, kFirmaSize)),
+                                          std::string(netzvorwahl.AsText(image).substr(0, kNetzvorwahlSize))};
+    });
     FCompanies->Close();
     return companies;
 }
+
+// A tariff line as the file holds it, before it takes its company's texts:
+// small, so that sorting and growing the list of a zone's lines moves little.
+struct TTariffReader::TStoredLine {
+    Currency Tarif;
+    int ID = 0;
+    TDateTime ZeitAnfang = 0;
+    TDateTime ZeitEnde = 0;
+    std::string Tarifzone;
+    std::string Tag;
+};
 
 // The search walks the price index and tests each line it meets; to take
 // every line of a zone and day, reading the file in its own order and sorting
@@ -63,18 +75,16 @@ std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std
     FTariffs->SetFilter(FilterText(zone, day));
     FTariffs->SetFiltered(true);
     FTariffs->Open();
-    std::vector<TResultLine> lines = read(companies, time);
-    // Sorted as numbers (price, then place in the file), then moved into
-    // place once: the lines themselves are large.
-    std::vector<std::pair<int64_t, size_t>> order(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        order[i] = {lines[i].Tarif.value, i};
+    std::vector<TStoredLine> stored = read(time);
+    std::vector<std::pair<int64_t, size_t>> order(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        order[i] = {stored[i].Tarif.value, i};
     std::sort(order.begin(), order.end());
-    std::vector<TResultLine> sorted;
-    sorted.reserve(lines.size());
+    std::vector<TResultLine> lines;
+    lines.reserve(stored.size());
     for (const auto &[price, i] : order)
-        sorted.push_back(std::move(lines[i]));
-    return sorted;
+        lines.push_back(resultLine(std::move(stored[i]), companies));
+    return lines;
 }
 
 std::vector<TResultLine> TTariffReader::AllLines(const std::map<int, TCompany> &companies)
@@ -83,37 +93,55 @@ std::vector<TResultLine> TTariffReader::AllLines(const std::map<int, TCompany> &
     FTariffs->SetFiltered(false);
     FTariffs->SetFilter("");
     FTariffs->Open();
-    return read(companies, std::nullopt);
+    std::vector<TStoredLine> stored = read(std::nullopt);
+    std::vector<TResultLine> lines;
+    lines.reserve(stored.size());
+    for (TStoredLine &line : stored)
+        lines.push_back(resultLine(std::move(line), companies));
+    return lines;
 }
 
-std::vector<TResultLine> TTariffReader::read(const std::map<int, TCompany> &companies,
-                                             std::optional<TDateTime> time)
+// Straight from the file's records: only the fields a line holds, each read
+// as its field object reads it.
+std::vector<TTariffReader::TStoredLine> TTariffReader::read(std::optional<TDateTime> time)
 {
-    TField &tarif = FTariffs->FieldByName("Tarif");
-    TField &id = FTariffs->FieldByName("ID");
-    TField &anfang = FTariffs->FieldByName("ZeitAnfang");
-    TField &ende = FTariffs->FieldByName("ZeitEnde");
-    TField &zone = FTariffs->FieldByName("Tarifzone");
-    TField &tag = FTariffs->FieldByName("Tag");
-    std::vector<TResultLine> lines;
-    for (FTariffs->First(); !FTariffs->Eof(); FTariffs->Next()) {
-        TResultLine line;
-        line.ZeitAnfang = anfang.AsDateTime();
-        line.ZeitEnde = ende.AsDateTime();
+    const TImageField tarif = FTariffs->ImageField("Tarif");
+    const TImageField id = FTariffs->ImageField("ID");
+    const TImageField anfang = FTariffs->ImageField("ZeitAnfang");
+    const TImageField ende = FTariffs->ImageField("ZeitEnde");
+    const TImageField zone = FTariffs->ImageField("Tarifzone");
+    const TImageField tag = FTariffs->ImageField("Tag");
+    std::vector<TStoredLine> lines;
+    FTariffs->ReadThrough([&](const uint8_t *image) {
+        TStoredLine line;
+        line.ZeitAnfang = anfang.AsDateTime(image);
+        line.ZeitEnde = ende.AsDateTime(image);
         if (time && !Applies(line.ZeitAnfang, line.ZeitEnde, *time))
-            continue;
-        line.Tarif = tarif.AsCurrency();
-        line.ID = id.AsInteger();
-        if (auto company = companies.find(line.ID); company != companies.end()) {
-            line.Firma = company->second.Firma;
-            line.Netzvorwahl = company->second.Netzvorwahl;
-        }
-        line.Tarifzone = zone.AsString();
-        line.Tag = tag.AsString();
+            return;
+        line.Tarif = tarif.AsCurrency(image);
+        line.ID = id.AsInteger(image);
+        line.Tarifzone = zone.AsText(image);
+        line.Tag = tag.AsText(image);
         lines.push_back(std::move(line));
-    }
+    });
     FTariffs->Close();
     return lines;
+}
+
+TResultLine TTariffReader::resultLine(TStoredLine &&stored, const std::map<int, TCompany> &companies)
+{
+    TResultLine line;
+    line.Tarif = stored.Tarif;
+    line.ID = stored.ID;
+    line.ZeitAnfang = stored.ZeitAnfang;
+    line.ZeitEnde = stored.ZeitEnde;
+    line.Tarifzone = std::move(stored.Tarifzone);
+    line.Tag = std::move(stored.Tag);
+    if (auto company = companies.find(line.ID); company != companies.end()) {
+        line.Firma = company->second.Firma;
+        line.Netzvorwahl = company->second.Netzvorwahl;
+    }
+    return line;
 }
 
 } // namespace searchrules

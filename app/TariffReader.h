@@ -54,9 +54,12 @@ private:
     TDidoZazuz *FTariffs = nullptr;
     TDidoZazuz *FCompanies = nullptr;
 
+    struct TStoredLine;
     // The lines of the open tariff table from first to last (those that
-    // apply at time, when given), with their companies' texts; closes it.
-    std::vector<TResultLine> read(const std::map<int, TCompany> &companies, std::optional<TDateTime> time);
+    // apply at time, when given); closes it.
+    std::vector<TStoredLine> read(std::optional<TDateTime> time);
+    // A stored line with its company's texts.
+    static TResultLine resultLine(TStoredLine &&stored, const std::map<int, TCompany> &companies);
 };
 
 } // namespace searchrules
