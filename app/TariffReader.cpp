@@ -3,6 +3,8 @@
 #include "dataset/DidoZazuz.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace searchrules {
 namespace {
@@ -54,13 +56,34 @@ std::map<int, TCompany> TTariffReader::Companies()
 
 // A tariff line as the file holds it, before it takes its company's texts:
 // small, so that sorting and growing the list of a zone's lines moves little.
+// Its zone and day are numbers of texts kept once (TStoredLines::Texts).
 struct TTariffReader::TStoredLine {
     Currency Tarif;
-    int ID = 0;
     TDateTime ZeitAnfang = 0;
     TDateTime ZeitEnde = 0;
-    std::string Tarifzone;
-    std::string Tag;
+    int ID = 0;
+    uint32_t Tarifzone = 0;
+    uint32_t Tag = 0;
+};
+
+struct TTariffReader::TStoredLines {
+    std::vector<TStoredLine> Lines;
+    // Every zone and day text of the lines, each once: a file holds few.
+    std::vector<std::string> Texts;
+    std::map<std::string, uint32_t, std::less<>> Numbers;
+
+    uint32_t numberOf(std::string_view text)
+    {
+        // Most lines repeat the texts of the line before.
+        if (!Texts.empty() && Texts.back() == text)
+            return static_cast<uint32_t>(Texts.size() - 1);
+        if (auto known = Numbers.find(text); known != Numbers.end())
+            return known->second;
+        const auto number = static_cast<uint32_t>(Texts.size());
+        Texts.emplace_back(text);
+        Numbers.emplace(Texts.back(), number);
+        return number;
+    }
 };
 
 // The search walks the price index and tests each line it meets; to take
@@ -75,15 +98,15 @@ std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std
     FTariffs->SetFilter(FilterText(zone, day));
     FTariffs->SetFiltered(true);
     FTariffs->Open();
-    std::vector<TStoredLine> stored = read(time);
-    std::vector<std::pair<int64_t, size_t>> order(stored.size());
-    for (size_t i = 0; i < stored.size(); ++i)
-        order[i] = {stored[i].Tarif.value, i};
+    const TStoredLines stored = read(time);
+    std::vector<std::pair<int64_t, size_t>> order(stored.Lines.size());
+    for (size_t i = 0; i < stored.Lines.size(); ++i)
+        order[i] = {stored.Lines[i].Tarif.value, i};
     std::sort(order.begin(), order.end());
     std::vector<TResultLine> lines;
-    lines.reserve(stored.size());
+    lines.reserve(order.size());
     for (const auto &[price, i] : order)
-        lines.push_back(resultLine(std::move(stored[i]), companies));
+        lines.push_back(resultLine(stored.Lines[i], stored, companies));
     return lines;
 }
 
@@ -93,17 +116,17 @@ std::vector<TResultLine> TTariffReader::AllLines(const std::map<int, TCompany> &
     FTariffs->SetFiltered(false);
     FTariffs->SetFilter("");
     FTariffs->Open();
-    std::vector<TStoredLine> stored = read(std::nullopt);
+    const TStoredLines stored = read(std::nullopt);
     std::vector<TResultLine> lines;
-    lines.reserve(stored.size());
-    for (TStoredLine &line : stored)
-        lines.push_back(resultLine(std::move(line), companies));
+    lines.reserve(stored.Lines.size());
+    for (const TStoredLine &line : stored.Lines)
+        lines.push_back(resultLine(line, stored, companies));
     return lines;
 }
 
 // Straight from the file's records: only the fields a line holds, each read
 // as its field object reads it.
-std::vector<TTariffReader::TStoredLine> TTariffReader::read(std::optional<TDateTime> time)
+TTariffReader::TStoredLines TTariffReader::read(std::optional<TDateTime> time)
 {
     const TImageField tarif = FTariffs->ImageField("Tarif");
     const TImageField id = FTariffs->ImageField("ID");
@@ -111,7 +134,7 @@ std::vector<TTariffReader::TStoredLine> TTariffReader::read(std::optional<TDateT
     const TImageField ende = FTariffs->ImageField("ZeitEnde");
     const TImageField zone = FTariffs->ImageField("Tarifzone");
     const TImageField tag = FTariffs->ImageField("Tag");
-    std::vector<TStoredLine> lines;
+    TStoredLines stored;
     FTariffs->ReadThrough([&](const uint8_t *image) {
         TStoredLine line;
         line.ZeitAnfang = anfang.AsDateTime(image);
@@ -120,23 +143,24 @@ std::vector<TTariffReader::TStoredLine> TTariffReader::read(std::optional<TDateT
             return;
         line.Tarif = tarif.AsCurrency(image);
         line.ID = id.AsInteger(image);
-        line.Tarifzone = zone.AsText(image);
-        line.Tag = tag.AsText(image);
-        lines.push_back(std::move(line));
+        line.Tarifzone = stored.numberOf(zone.AsText(image));
+        line.Tag = stored.numberOf(tag.AsText(image));
+        stored.Lines.push_back(line);
     });
     FTariffs->Close();
-    return lines;
+    return stored;
 }
 
-TResultLine TTariffReader::resultLine(TStoredLine &&stored, const std::map<int, TCompany> &companies)
+TResultLine TTariffReader::resultLine(const TStoredLine &stored, const TStoredLines &all,
+                                      const std::map<int, TCompany> &companies)
 {
     TResultLine line;
     line.Tarif = stored.Tarif;
     line.ID = stored.ID;
     line.ZeitAnfang = stored.ZeitAnfang;
     line.ZeitEnde = stored.ZeitEnde;
-    line.Tarifzone = std::move(stored.Tarifzone);
-    line.Tag = std::move(stored.Tag);
+    line.Tarifzone = all.Texts[stored.Tarifzone];
+    line.Tag = all.Texts[stored.Tag];
     if (auto company = companies.find(line.ID); company != companies.end()) {
         line.Firma = company->second.Firma;
         line.Netzvorwahl = company->second.Netzvorwahl;

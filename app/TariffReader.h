@@ -55,11 +55,13 @@ private:
     TDidoZazuz *FCompanies = nullptr;
 
     struct TStoredLine;
+    struct TStoredLines;
     // The lines of the open tariff table from first to last (those that
     // apply at time, when given); closes it.
-    std::vector<TStoredLine> read(std::optional<TDateTime> time);
-    // A stored line with its company's texts.
-    static TResultLine resultLine(TStoredLine &&stored, const std::map<int, TCompany> &companies);
+    TStoredLines read(std::optional<TDateTime> time);
+    // A stored line of all with its texts and its company's.
+    static TResultLine resultLine(const TStoredLine &stored, const TStoredLines &all,
+                                  const std::map<int, TCompany> &companies);
 };
 
 } // namespace searchrules
