@@ -220,14 +220,15 @@ void TDidoZazuz::PushFilterKey()
     FKeyImage = std::move(key.image);
 }
 
-// The key's fields of image hold the key's values: not null, the same number,
-// or the same text up to its end (a text ends at its zero byte or the
+// The key's fields of image hold the key's values: not null, and the same
+// number, or the same text up to its end (a text ends at its zero byte or the
 // field's size).
 bool TDidoZazuz::keyMatches(const uint8_t *image) const
 {
     for (const int32_t index : FKeyFields) {
         const size_t i = static_cast<size_t>(index);
-        if (image[i] != FKeyImage[i])
+        // The key's values are never null.
+        if (image[i] == 0)
             return false;
         const TEngineField &engine = FEngineFields[i];
         const auto *ours = reinterpret_cast<const char *>(image + engine.offset);
