@@ -3,6 +3,8 @@
 #include "dataset/DidoZazuz.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace searchrules {
 namespace {
@@ -41,15 +43,48 @@ std::map<int, TCompany> TTariffReader::Companies()
 {
     FCompanies->Open();
     std::map<int, TCompany> companies;
-    TField &id = FCompanies->FieldByName("ID");
-    TField &firma = FCompanies->FieldByName("Firma");
-    TField &netzvorwahl = FCompanies->FieldByName("Netzvorwahl");
-    for (FCompanies->First(); !FCompanies->Eof(); FCompanies->Next())
-        companies[id.AsInteger()] = {firma.AsString().substr(0, kFirmaSize),
-                                     netzvorwahl.AsString().substr(0, kNetzvorwahlSize)};
+    const TImageField id = FCompanies->ImageField("ID");
+    const TImageField firma = FCompanies->ImageField("Firma");
+    const TImageField netzvorwahl = FCompanies->ImageField("Netzvorwahl");
+    FCompanies->ReadThrough([&](const uint8_t *image) {
+        companies[id.AsInteger(image)] = {std::string(firma.AsText(image).substr(0, kFirmaSize)),
+                                          std::string(netzvorwahl.AsText(image).substr(0, kNetzvorwahlSize))};
+    });
     FCompanies->Close();
     return companies;
 }
+
+// A tariff line as the file holds it, before it takes its company's texts:
+// small, so that sorting and growing the list of a zone's lines moves little.
+// Its zone and day are numbers of texts kept once (TStoredLines::Texts).
+struct TTariffReader::TStoredLine {
+    Currency Tarif;
+    TDateTime ZeitAnfang = 0;
+    TDateTime ZeitEnde = 0;
+    int ID = 0;
+    uint32_t Tarifzone = 0;
+    uint32_t Tag = 0;
+};
+
+struct TTariffReader::TStoredLines {
+    std::vector<TStoredLine> Lines;
+    // Every zone and day text of the lines, each once: a file holds few.
+    std::vector<std::string> Texts;
+    std::map<std::string, uint32_t, std::less<>> Numbers;
+
+    uint32_t numberOf(std::string_view text)
+    {
+        // Most lines repeat the texts of the line before.
+        if (!Texts.empty() && Texts.back() == text)
+            return static_cast<uint32_t>(Texts.size() - 1);
+        if (auto known = Numbers.find(text); known != Numbers.end())
+            return known->second;
+        const auto number = static_cast<uint32_t>(Texts.size());
+        Texts.emplace_back(text);
+        Numbers.emplace(Texts.back(), number);
+        return number;
+    }
+};
 
 // The search walks the price index and tests each line it meets; to take
 // every line of a zone and day, reading the file in its own order and sorting
@@ -63,18 +98,16 @@ std::vector<TResultLine> TTariffReader::Lines(const std::string &zone, const std
     FTariffs->SetFilter(FilterText(zone, day));
     FTariffs->SetFiltered(true);
     FTariffs->Open();
-    std::vector<TResultLine> lines = read(companies, time);
-    // Sorted as numbers (price, then place in the file), then moved into
-    // place once: the lines themselves are large.
-    std::vector<std::pair<int64_t, size_t>> order(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        order[i] = {lines[i].Tarif.value, i};
+    const TStoredLines stored = read(time);
+    std::vector<std::pair<int64_t, size_t>> order(stored.Lines.size());
+    for (size_t i = 0; i < stored.Lines.size(); ++i)
+        order[i] = {stored.Lines[i].Tarif.value, i};
     std::sort(order.begin(), order.end());
-    std::vector<TResultLine> sorted;
-    sorted.reserve(lines.size());
+    std::vector<TResultLine> lines;
+    lines.reserve(order.size());
     for (const auto &[price, i] : order)
-        sorted.push_back(std::move(lines[i]));
-    return sorted;
+        lines.push_back(resultLine(stored.Lines[i], stored, companies));
+    return lines;
 }
 
 std::vector<TResultLine> TTariffReader::AllLines(const std::map<int, TCompany> &companies)
@@ -83,37 +116,56 @@ std::vector<TResultLine> TTariffReader::AllLines(const std::map<int, TCompany> &
     FTariffs->SetFiltered(false);
     FTariffs->SetFilter("");
     FTariffs->Open();
-    return read(companies, std::nullopt);
+    const TStoredLines stored = read(std::nullopt);
+    std::vector<TResultLine> lines;
+    lines.reserve(stored.Lines.size());
+    for (const TStoredLine &line : stored.Lines)
+        lines.push_back(resultLine(line, stored, companies));
+    return lines;
 }
 
-std::vector<TResultLine> TTariffReader::read(const std::map<int, TCompany> &companies,
-                                             std::optional<TDateTime> time)
+// Straight from the file's records: only the fields a line holds, each read
+// as its field object reads it.
+TTariffReader::TStoredLines TTariffReader::read(std::optional<TDateTime> time)
 {
-    TField &tarif = FTariffs->FieldByName("Tarif");
-    TField &id = FTariffs->FieldByName("ID");
-    TField &anfang = FTariffs->FieldByName("ZeitAnfang");
-    TField &ende = FTariffs->FieldByName("ZeitEnde");
-    TField &zone = FTariffs->FieldByName("Tarifzone");
-    TField &tag = FTariffs->FieldByName("Tag");
-    std::vector<TResultLine> lines;
-    for (FTariffs->First(); !FTariffs->Eof(); FTariffs->Next()) {
-        TResultLine line;
-        line.ZeitAnfang = anfang.AsDateTime();
-        line.ZeitEnde = ende.AsDateTime();
+    const TImageField tarif = FTariffs->ImageField("Tarif");
+    const TImageField id = FTariffs->ImageField("ID");
+    const TImageField anfang = FTariffs->ImageField("ZeitAnfang");
+    const TImageField ende = FTariffs->ImageField("ZeitEnde");
+    const TImageField zone = FTariffs->ImageField("Tarifzone");
+    const TImageField tag = FTariffs->ImageField("Tag");
+    TStoredLines stored;
+    FTariffs->ReadThrough([&](const uint8_t *image) {
+        TStoredLine line;
+        line.ZeitAnfang = anfang.AsDateTime(image);
+        line.ZeitEnde = ende.AsDateTime(image);
         if (time && !Applies(line.ZeitAnfang, line.ZeitEnde, *time))
-            continue;
-        line.Tarif = tarif.AsCurrency();
-        line.ID = id.AsInteger();
-        if (auto company = companies.find(line.ID); company != companies.end()) {
-            line.Firma = company->second.Firma;
-            line.Netzvorwahl = company->second.Netzvorwahl;
-        }
-        line.Tarifzone = zone.AsString();
-        line.Tag = tag.AsString();
-        lines.push_back(std::move(line));
-    }
+            return;
+        line.Tarif = tarif.AsCurrency(image);
+        line.ID = id.AsInteger(image);
+        line.Tarifzone = stored.numberOf(zone.AsText(image));
+        line.Tag = stored.numberOf(tag.AsText(image));
+        stored.Lines.push_back(line);
+    });
     FTariffs->Close();
-    return lines;
+    return stored;
+}
+
+TResultLine TTariffReader::resultLine(const TStoredLine &stored, const TStoredLines &all,
+                                      const std::map<int, TCompany> &companies)
+{
+    TResultLine line;
+    line.Tarif = stored.Tarif;
+    line.ID = stored.ID;
+    line.ZeitAnfang = stored.ZeitAnfang;
+    line.ZeitEnde = stored.ZeitEnde;
+    line.Tarifzone = all.Texts[stored.Tarifzone];
+    line.Tag = all.Texts[stored.Tag];
+    if (auto company = companies.find(line.ID); company != companies.end()) {
+        line.Firma = company->second.Firma;
+        line.Netzvorwahl = company->second.Netzvorwahl;
+    }
+    return line;
 }
 
 } // namespace searchrules

@@ -54,9 +54,14 @@ private:
     TDidoZazuz *FTariffs = nullptr;
     TDidoZazuz *FCompanies = nullptr;
 
+    struct TStoredLine;
+    struct TStoredLines;
     // The lines of the open tariff table from first to last (those that
-    // apply at time, when given), with their companies' texts; closes it.
-    std::vector<TResultLine> read(const std::map<int, TCompany> &companies, std::optional<TDateTime> time);
+    // apply at time, when given); closes it.
+    TStoredLines read(std::optional<TDateTime> time);
+    // A stored line of all with its texts and its company's.
+    static TResultLine resultLine(const TStoredLine &stored, const TStoredLines &all,
+                                  const std::map<int, TCompany> &companies);
 };
 
 } // namespace searchrules

@@ -5,15 +5,20 @@
 #include "app/WholeCall.h"
 #include "bench/EngineTable.h"
 #include "bench/Figures.h"
+#include "bench/Image.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowFolder.h"
 #include "text/Cp1252.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace bench {
 namespace {
@@ -24,6 +29,41 @@ using Clock = std::chrono::steady_clock;
 constexpr int kZone = 1;
 constexpr int kDay = 1;
 constexpr int kStartMinute = 17 * 60 + 30;
+
+// A tariff line's values as both sides can say them: the price in
+// ten-thousandths, the ID, the window's ends in milliseconds of the day
+// count, zone and day in Windows-1252.
+using LineKey = std::tuple<int64_t, int32_t, int64_t, int64_t, std::string, std::string>;
+
+int64_t milliseconds(double days) { return std::llround(days * 86400000.0); }
+
+LineKey keyOfLine(const searchrules::TResultLine &line)
+{
+    return {line.Tarif.value, line.ID, milliseconds(line.ZeitAnfang), milliseconds(line.ZeitEnde), line.Tarifzone,
+            line.Tag};
+}
+
+std::string textAt(const FieldSlot &field, const unsigned char *image)
+{
+    const auto *text = reinterpret_cast<const char *>(image + field.offset);
+    return std::string(text, strnlen(text, static_cast<size_t>(field.size)));
+}
+
+LineKey keyOfImage(const Layout &layout, const unsigned char *image)
+{
+    const auto &f = layout.fields;
+    return {Currency::FromDouble(loadDouble(image + f[kTarif].offset)).value, loadInt32(image + f[kId].offset),
+            milliseconds(loadDouble(image + f[kZeitAnfang].offset)),
+            milliseconds(loadDouble(image + f[kZeitEnde].offset)), textAt(f[kTarifzone], image),
+            textAt(f[kTag], image)};
+}
+
+std::string describe(const LineKey &key)
+{
+    return "(" + std::to_string(std::get<0>(key)) + ", ID " + std::to_string(std::get<1>(key)) + ", " +
+           std::to_string(std::get<2>(key)) + " ms to " + std::to_string(std::get<3>(key)) + " ms, " +
+           cp1252::toUtf8(std::get<4>(key)) + ", " + cp1252::toUtf8(std::get<5>(key)) + ")";
+}
 
 // The two sides on folder's files: the program's reader, and raw SQLite's
 // query of every line of the zone and day in the order orderBy names.
@@ -52,6 +92,18 @@ public:
     // Raw SQLite's query, every row decoded; answers the number of rows.
     int64_t rawLines() { return decodeAll(layout_, *raw_, image_.data()); }
 
+    // Raw SQLite's rows, in its order, as the reader's lines say them.
+    std::vector<LineKey> rawKeys()
+    {
+        std::vector<LineKey> keys;
+        while (raw_->step()) {
+            decodeRow(layout_, raw_->get(), image_.data());
+            keys.push_back(keyOfImage(layout_, image_.data()));
+        }
+        raw_->reset();
+        return keys;
+    }
+
     searchrules::TTariffReader reader;
 
 private:
@@ -67,6 +119,30 @@ void expectSameCount(const char *what, size_t ours, int64_t raw)
     if (static_cast<int64_t>(ours) != raw)
         throw std::runtime_error(std::string(what) + ": the reader read " + std::to_string(ours) +
                                  " lines, raw SQLite " + std::to_string(raw));
+}
+
+// The reader's lines against raw SQLite's rows, value by value, in the same
+// order (ordered) or as the same lines in any order; and every line carries
+// its company's name.
+void expectSameLines(const char *what, const std::vector<searchrules::TResultLine> &lines,
+                     std::vector<LineKey> raw, bool ordered)
+{
+    expectSameCount(what, lines.size(), static_cast<int64_t>(raw.size()));
+    std::vector<LineKey> ours;
+    ours.reserve(lines.size());
+    for (const searchrules::TResultLine &line : lines) {
+        if (line.Firma.empty())
+            throw std::runtime_error(std::string(what) + ": a line without its company's name");
+        ours.push_back(keyOfLine(line));
+    }
+    if (!ordered) {
+        std::sort(ours.begin(), ours.end());
+        std::sort(raw.begin(), raw.end());
+    }
+    for (size_t i = 0; i < ours.size(); ++i)
+        if (ours[i] != raw[i])
+            throw std::runtime_error(std::string(what) + ": line " + std::to_string(i) + " of the reader is " +
+                                     describe(ours[i]) + ", raw SQLite's " + describe(raw[i]));
 }
 
 // The billing of the generated rows: increments, fee and least price in
@@ -192,18 +268,33 @@ CallCostTimes measureCallCost(const std::string &folder, int minutes, int repeat
 {
     Sides sides(folder, "\"Tarif\", rid");
     CallCostTimes times;
+    // Before any timing: the same lines in the same order on both sides.
+    size_t expected = 0;
+    {
+        const std::vector<searchrules::TResultLine> checked = sides.readerLines();
+        expectSameLines("call cost", checked, sides.rawKeys(), true);
+        expected = checked.size();
+    }
+    // In turns, each side first in every other turn, so that a busy moment
+    // of the machine does not fall on one side only.
     for (int i = 0; i < repeats; ++i) {
+        auto raw = [&] {
+            const auto start = Clock::now();
+            const int64_t rows = sides.rawLines();
+            times.rawSeconds.push_back(secondsSince(start));
+            expectSameCount("call cost", expected, rows);
+        };
+        if (i % 2 == 1)
+            raw();
         auto start = Clock::now();
         const std::vector<searchrules::TResultLine> lines = sides.readerLines();
         times.readSeconds.push_back(secondsSince(start));
         const std::vector<wholecall::TOffer> offers = wholecall::PriceCall(lines, kStartMinute, minutes);
         times.callSeconds.push_back(secondsSince(start));
+        if (i % 2 == 0)
+            raw();
 
-        start = Clock::now();
-        const int64_t rows = sides.rawLines();
-        times.rawSeconds.push_back(secondsSince(start));
-
-        expectSameCount("call cost", lines.size(), rows);
+        expectSameCount("call cost", lines.size(), static_cast<int64_t>(expected));
         if (offers.empty())
             throw std::runtime_error("call cost: no company priced the call");
         times.lines = lines.size();
@@ -216,17 +307,25 @@ DayChartTimes measureDayChart(const std::string &folder, int repeats)
 {
     Sides sides(folder, "\"ZeitAnfang\"");
     DayChartTimes times;
+    // Before any timing: the same lines on both sides, each in its own order.
+    expectSameLines("day chart", sides.readerLines(), sides.rawKeys(), false);
     for (int r = 0; r < repeats; ++r) {
+        int64_t rawLines = 0;
+        auto raw = [&] {
+            const auto start = Clock::now();
+            rawLines = sides.rawLines();
+            times.rawSeconds.push_back(secondsSince(start));
+        };
+        if (r % 2 == 0)
+            raw();
         auto start = Clock::now();
-        const int64_t rawLines = sides.rawLines();
-        times.rawSeconds.push_back(secondsSince(start));
-
-        start = Clock::now();
         const std::vector<searchrules::TResultLine> lines = sides.readerLines();
         const auto read = Clock::now();
         const std::vector<daychart::TStretch> stretches = daychart::Stretches(lines);
         times.oursSeconds.push_back(secondsSince(start));
         times.stretchSeconds.push_back(secondsSince(read));
+        if (r % 2 == 1)
+            raw();
 
         expectSameCount("day chart", lines.size(), rawLines);
         if (stretches.empty() || stretches.front().First != 0 || stretches.back().End != searchrules::kMinutesOfDay)

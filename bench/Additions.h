@@ -24,8 +24,10 @@ struct CallCostTimes {
 
 // Prices a call of minutes minutes from 17:30 in the zone "City" on a
 // weekday over the files of folder (made by prepareWindowFolder), repeats
-// times.  Throws std::runtime_error when the reader and raw SQLite see a
-// different number of lines or no company is priced.
+// times in turns with raw SQLite's query, each side first in every other
+// turn.  Throws std::runtime_error when the reader and raw SQLite give other
+// lines (checked value by value and in order before the timing, counted at
+// every turn), a line lacks its company's name, or no company is priced.
 CallCostTimes measureCallCost(const std::string &folder, int minutes, int repeats);
 
 struct DayChartTimes {
@@ -37,10 +39,11 @@ struct DayChartTimes {
 };
 
 // The chart's data for "City" on weekdays (the largest share of the lines,
-// five weekdays in seven), repeats times each side.  Throws
-// std::runtime_error when the two sides read different numbers of lines, a
-// line lacks its company's name or the stretches do not cover the day from
-// 00:00 to 24:00.
+// five weekdays in seven), repeats times each side in turns, each side first
+// in every other turn.  Throws std::runtime_error when the two sides read
+// other lines (checked value by value before the timing, counted at every
+// turn), a line lacks its company's name or the stretches do not cover the
+// day from 00:00 to 24:00.
 DayChartTimes measureDayChart(const std::string &folder, int repeats);
 
 struct CallRealTimes {

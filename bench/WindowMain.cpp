@@ -52,7 +52,12 @@ constexpr double kMemoryGrowthMb = 32.0;
 constexpr double kStartupRatio = 1.5;
 constexpr double kCascadeMs = 1000.0;
 constexpr double kCallCostMs = 200.0;
+constexpr double kCallCostReadRatio = 1.3;
+constexpr double kCallCostRatio = 1.5;
 constexpr int kCallMinutes = 60;
+// Turns of the call cost's two sides for each repetition: a turn takes a few
+// hundred milliseconds, and the ratios want a steady median.
+constexpr int kCallCostTurns = 5;
 constexpr double kDayChartRatio = 2.0;
 constexpr double kCallRealRatio = 1.2;
 // Turns of call_real's two sides for each repetition: one pricing takes tens
@@ -138,9 +143,10 @@ int run(int argc, char **argv)
                 bench::secondsSince(start));
 
     start = std::chrono::steady_clock::now();
-    const bench::CallCostTimes callCost = bench::measureCallCost(folder, kCallMinutes, repetitions);
-    std::printf("call cost: a %d-minute call priced at %zu companies from %zu lines of one zone and day (%.1f s)\n",
-                kCallMinutes, callCost.offers, callCost.lines, bench::secondsSince(start));
+    const bench::CallCostTimes callCost = bench::measureCallCost(folder, kCallMinutes, kCallCostTurns * repetitions);
+    std::printf("call cost: a %d-minute call priced at %zu companies from %zu lines of one zone and day, %zu times in "
+                "turns with raw SQLite's query of the same lines (%.1f s)\n",
+                kCallMinutes, callCost.offers, callCost.lines, callCost.callSeconds.size(), bench::secondsSince(start));
     start = std::chrono::steady_clock::now();
     const bench::DayChartTimes dayChart = bench::measureDayChart(folder, repetitions);
     std::printf("day chart: %lld lines of one zone and day read %zu times, %d stretches; raw SQLite read as many "
@@ -186,10 +192,18 @@ int run(int argc, char **argv)
                 verdict(cascadeMs <= kCascadeMs));
 
     const double callCostMs = medianMs(callCost.callSeconds);
+    const double callCostReadMs = medianMs(callCost.readSeconds);
+    const double callCostRawMs = medianMs(callCost.rawSeconds);
+    const double callCostReadRatio = callCostReadMs / callCostRawMs;
+    const double callCostRatio = callCostMs / callCostRawMs;
     std::printf("  %-21s reader and pricing %7.2f ms  target <= %.0f ms  %s\n", "call_cost_ms", callCostMs, kCallCostMs,
                 verdict(callCostMs <= kCallCostMs));
-    std::printf("  %-21s   (of it reading %.2f ms; raw SQLite's query of the same lines %.2f ms)\n", "",
-                medianMs(callCost.readSeconds), medianMs(callCost.rawSeconds));
+    std::printf("  %-21s reader %9.2f ms  raw SQLite %9.2f ms  ratio %6.3f  target <= %.1f  %s\n", "call_cost_read",
+                callCostReadMs, callCostRawMs, callCostReadRatio, kCallCostReadRatio,
+                verdict(callCostReadRatio <= kCallCostReadRatio));
+    std::printf("  %-21s reader and pricing %7.2f ms  raw SQLite %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
+                "call_cost", callCostMs, callCostRawMs, callCostRatio, kCallCostRatio,
+                verdict(callCostRatio <= kCallCostRatio));
 
     const double dayChartMs = medianMs(dayChart.oursSeconds);
     const double dayChartRawMs = medianMs(dayChart.rawSeconds);
@@ -214,6 +228,8 @@ int run(int argc, char **argv)
     std::printf("ratio startup_bare %.2f\n", programMs / bareMs);
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
     std::printf("ms call_cost_ms %.1f\n", callCostMs);
+    std::printf("ratio call_cost_read %.3f\n", callCostReadRatio);
+    std::printf("ratio call_cost %.3f\n", callCostRatio);
     std::printf("ratio day_chart %.3f\n", dayChartRatio);
     std::printf("ratio call_real %.3f\n", callRealRatio);
     return 0;

@@ -5,6 +5,8 @@
 #include "dataset/FieldConversion.h"
 #include "dataset/TableName.h"
 #include "framework/Application.h"
+#include "framework/Format.h"
+#include "framework/Messages.h"
 
 #include <cstring>
 
@@ -181,6 +183,8 @@ void TDidoZazuz::CloseTable()
     FFilterBuffer.clear();
     FFilterBuffer.shrink_to_fit();
     FEngineFields.clear();
+    FKeyDecides = false;
+    FKeyFields.clear();
     if (result < 0)
         RaiseEngineError();
 }
@@ -274,6 +278,47 @@ TGetResult TDidoZazuz::FetchRecord(TRecordBuffer buffer, TGetMode mode)
     } catch (...) {
         RaiseEngineError(std::current_exception());
     }
+}
+
+// The framework's buffers are left as they are while the engine runs
+// through the view; First then brings both back to the first record.
+void TDidoZazuz::ReadThrough(const std::function<void(const uint8_t *image)> &visit)
+{
+    CheckBrowseMode();
+    std::vector<uint8_t> image(static_cast<size_t>(FImageSize));
+    std::exception_ptr failure;
+    {
+        TCommand step(*this);
+        try {
+            if (FFilterPending)
+                ApplyPendingFilter();
+            for (check(MtFirst(FHandle)); !check(MtIsEof(FHandle)); check(MtNext(FHandle))) {
+                check(MtReadRecord(FHandle, image.data()));
+                visit(image.data());
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!failure) {
+        First();
+        return;
+    }
+    try {
+        First();
+    } catch (...) {
+        // The first failure is the one the caller hears of.
+    }
+    std::rethrow_exception(failure);
+}
+
+TImageField TDidoZazuz::ImageField(const std::string &name)
+{
+    TField &field = FieldByName(name);
+    if (field.FieldKind() != fkData || field.FieldNo() < 1)
+        DatabaseError(FormatMessage(Messages().fieldNotFound, {name}));
+    const TEngineField &engine = engineField(field);
+    return TImageField(field.FieldName(), field.FieldNo() - 1, engine.offset, engine.size, engine.type);
 }
 
 void TDidoZazuz::MoveToStart()

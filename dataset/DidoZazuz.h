@@ -26,12 +26,14 @@
 #pragma once
 
 #include "dataset/Exceptions.h"
+#include "dataset/ImageField.h"
 #include "engine/Mt.h"
 #include "filter/ExprFilter.h"
 #include "framework/DataSet.h"
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,18 @@ public:
     // ---- Blobs --------------------------------------------------------------------
     // A stream on field's content in the record of the current state.
     std::unique_ptr<TStream> NewBlobStream(TField &field, TBlobOpenMode mode) override;
+
+    // ---- Reading straight through ------------------------------------------------
+    // For a reader that wants the values of every record of the view and
+    // nothing else: calls visit with the engine's record image of each record
+    // of the open table's view (its order and filter), first to last, with no
+    // record buffer, field object or scroll event in between.  The table is on
+    // its first record again afterwards, also when visit raises.
+    void ReadThrough(const std::function<void(const uint8_t *image)> &visit);
+    // Where the open table's data field name lies in those images; raises as
+    // FieldByName does for a name the table does not have, and for a
+    // calculated or lookup field.
+    TImageField ImageField(const std::string &name);
 
     // The engine handle, held from construction to destruction.
     MtHandle Handle() const { return FHandle; }
@@ -212,6 +226,11 @@ private:
     std::vector<uint8_t> FFilterBuffer;
     bool FExprFilterOn = false;
     bool FFilterPending = false;
+    // The engine's filter key: its fields and values, and whether they are
+    // the whole expression.
+    bool FKeyDecides = false;
+    std::vector<int32_t> FKeyFields;
+    std::vector<uint8_t> FKeyImage;
     std::unique_ptr<TExprFilter> FExprFilter;
 
     // A failing record test is shown once per command of the dataset (one
@@ -238,6 +257,7 @@ private:
     void ApplyEngineFilter();
     // Tells the engine which records the expression needs to see at all.
     void PushFilterKey();
+    bool keyMatches(const uint8_t *image) const;
     static int EventFilterCallback(void *context, const void *image);
     static int ExprFilterCallback(void *context, const void *image);
     int filterFrame(const void *image, bool expression);

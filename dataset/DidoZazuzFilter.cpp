@@ -136,11 +136,16 @@ struct TFilterKey {
 
 // The expression's top-level AND of exact equalities between a text or
 // whole-number field and a constant becomes the engine's filter key: the
-// storage then skips the records the expression would reject anyway.  The
-// expression still judges every record that passes, so the view is the same.
+// storage then skips the records the expression would reject anyway.  Every
+// record that passes is still judged, so the view is the same.
 // A skipped record is never evaluated, so the key is used only when no
 // comparison of the expression can raise: otherwise its error would show for
 // some views and not for others.
+//
+// Where the key is the whole expression (equalities joined by AND, each with
+// a constant that is not null), the expression's answer for a record is
+// whether its key fields hold the key's values, and the record test compares
+// those few bytes instead of evaluating the tree.
 void TDidoZazuz::PushFilterKey()
 {
     TFilterKey key;
@@ -148,53 +153,91 @@ void TDidoZazuz::PushFilterKey()
     std::vector<const TExprNode *> pending;
     if (FExprFilterOn && FExprFilter->Active() && !FExprFilter->MayRaise())
         pending.push_back(FExprFilter->Parser().Root());
+    bool decides = !pending.empty();
     while (!pending.empty()) {
         const TExprNode *node = pending.back();
         pending.pop_back();
-        if (!node || node->Kind != xnOperator)
-            continue;
-        if (node->Operator == xoAnd) {
+        if (node && node->Kind == xnOperator && node->Operator == xoAnd) {
             pending.push_back(node->Left.get());
             pending.push_back(node->Right.get());
             continue;
         }
+        decides = decides && node && node->Kind == xnOperator;
+        if (!node || node->Kind != xnOperator)
+            continue;
         // Prefix and case-insensitive comparisons are not exact equality.
         if (node->Operator != xoEqual || node->PartialLength != -1 || !node->Left || !node->Right ||
             node->Left->Kind != xnField || node->Right->Kind != xnConstant ||
-            key.fields.size() == MT_MAX_KEY_FIELDS)
+            key.fields.size() == MT_MAX_KEY_FIELDS) {
+            decides = false;
             continue;
+        }
         TField *field = FindField(node->Left->Value.StringRef());
-        if (!field || field->FieldKind() != fkData || field->FieldNo() < 1)
+        if (!field || field->FieldKind() != fkData || field->FieldNo() < 1) {
+            decides = false;
             continue;
+        }
         const int32_t index = field->FieldNo() - 1;
-        if (std::find(key.fields.begin(), key.fields.end(), index) != key.fields.end())
+        if (std::find(key.fields.begin(), key.fields.end(), index) != key.fields.end()) {
+            decides = false;
             continue;
+        }
         const TEngineField &engine = engineField(*field);
         const TVariant &value = node->Right->Value;
         uint8_t *at = key.image.data() + engine.offset;
         if (value.IsNull()) {
+            // How a null compares is the expression's to say.
+            decides = false;
             key.image[static_cast<size_t>(index)] = 0;
         } else if (engine.type == 'S' && value.Type() == TVarType::String) {
             const std::string &text = value.StringRef();
             // A longer text matches no stored one; cutting it would match some.
-            if (text.size() > static_cast<size_t>(engine.size - 1) || text.find('\0') != std::string::npos)
+            if (text.size() > static_cast<size_t>(engine.size - 1) || text.find('\0') != std::string::npos) {
+                decides = false;
                 continue;
+            }
             std::memcpy(at, text.data(), text.size());
             key.image[static_cast<size_t>(index)] = 1;
         } else if ((engine.type == 'I' || engine.type == 'A') && value.Type() == TVarType::Integer) {
             int64_t number = value.ToInt64();
-            if (number < INT32_MIN || number > INT32_MAX)
+            if (number < INT32_MIN || number > INT32_MAX) {
+                decides = false;
                 continue;
+            }
             int32_t stored = static_cast<int32_t>(number);
             std::memcpy(at, &stored, sizeof stored);
             key.image[static_cast<size_t>(index)] = 1;
         } else {
+            decides = false;
             continue;
         }
         key.fields.push_back(index);
     }
     check(MtSetFilterKey(FHandle, key.fields.data(), static_cast<int32_t>(key.fields.size()),
                          key.image.data()));
+    FKeyDecides = decides;
+    FKeyFields = std::move(key.fields);
+    FKeyImage = std::move(key.image);
+}
+
+// The key's fields of image hold the key's values: not null, and the same
+// number, or the same text up to its end (a text ends at its zero byte or the
+// field's size).
+bool TDidoZazuz::keyMatches(const uint8_t *image) const
+{
+    for (const int32_t index : FKeyFields) {
+        const size_t i = static_cast<size_t>(index);
+        // The key's values are never null.
+        if (image[i] == 0)
+            return false;
+        const TEngineField &engine = FEngineFields[i];
+        const auto *ours = reinterpret_cast<const char *>(image + engine.offset);
+        const auto *wanted = reinterpret_cast<const char *>(FKeyImage.data() + engine.offset);
+        if (engine.type == 'S' ? std::strncmp(ours, wanted, static_cast<size_t>(engine.size)) != 0
+                               : std::memcmp(ours, wanted, sizeof(int32_t)) != 0)
+            return false;
+    }
+    return true;
 }
 
 // ---- The record tests ------------------------------------------------------------------
@@ -206,7 +249,10 @@ int TDidoZazuz::EventFilterCallback(void *context, const void *image)
 
 int TDidoZazuz::ExprFilterCallback(void *context, const void *image)
 {
-    return static_cast<TDidoZazuz *>(context)->filterFrame(image, true);
+    auto *table = static_cast<TDidoZazuz *>(context);
+    if (table->FKeyDecides && table->FExprFilterOn && table->FExprFilter->Active())
+        return table->keyMatches(static_cast<const uint8_t *>(image)) ? 1 : 0;
+    return table->filterFrame(image, true);
 }
 
 // One record test.  The expression starts from rejecting, the handler from

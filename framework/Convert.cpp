@@ -281,6 +281,18 @@ bool scanTime(std::string_view text, size_t at, const TFormatSettings &settings,
 Currency Currency::FromDouble(double amount)
 {
     Currency result;
+    // Most amounts lie well away from a half ten-thousandth: then the product
+    // and the shortest decimal text differ by far less than the distance to
+    // the half (under 2^-12 below 2^40 ten-thousandths), and both round to
+    // the same whole number.  The text is needed only near a half.
+    const double scaled = amount * 10000.0;
+    if (std::fabs(scaled) < 0x1p40) {
+        const double whole = std::nearbyint(scaled);
+        if (std::fabs(scaled - whole) < 0.49) {
+            result.value = static_cast<int64_t>(whole);
+            return result;
+        }
+    }
     if (std::isfinite(amount)) {
         // Rounded on the shortest decimal text of the number, so 0.15 is
         // 1500 ten-thousandths and not one less.
@@ -479,6 +491,12 @@ bool TryMSecsToTimeStamp(double milliseconds, TTimeStamp &result)
     result.Date = static_cast<int32_t>(count / kMillisecondsPerDay);
     result.Time = static_cast<int32_t>(count % kMillisecondsPerDay);
     return true;
+}
+
+TDateTime MSecsToDateTime(double milliseconds)
+{
+    TTimeStamp stamp;
+    return TryMSecsToTimeStamp(milliseconds, stamp) ? TimeStampToDateTime(stamp) : 0.0;
 }
 
 // ---- From text --------------------------------------------------------------

@@ -86,6 +86,9 @@ TDateTime TimeStampToDateTime(const TTimeStamp &stamp);
 double TimeStampToMSecs(const TTimeStamp &stamp);
 // False for a count that is not finite or outside the years 1 to 9999.
 bool TryMSecsToTimeStamp(double milliseconds, TTimeStamp &result);
+// The date-time of a count of milliseconds as a date-time field reads it:
+// a count that names no date-time reads as day zero.
+TDateTime MSecsToDateTime(double milliseconds);
 
 // ---- From text --------------------------------------------------------------
 

@@ -342,9 +342,8 @@ bool TDateTimeField::readDateTime(TDateTime &value) const {
         double total = 0;
         if (!GetData(&total))
             return false;
-        if (!TryMSecsToTimeStamp(total, stamp))
-            return true; // a stored count that names no date-time reads as day zero
-        break;
+        value = MSecsToDateTime(total);
+        return true;
     }
     }
     value = TimeStampToDateTime(stamp);

@@ -248,6 +248,51 @@ TEST_F(SearchTableTest, TheTariffReaderFindsWhatTheSearchFinds)
     EXPECT_EQ(reader.AllLines(reader.Companies()).size(), 14u);
 }
 
+// Every field of the reader's lines, written out: the lines of a zone and day
+// cheapest first, and every line of the file in its order, each with its
+// company's name and prefix as the result grid cuts them (none for ID 9).
+TEST_F(SearchTableTest, TheTariffReaderGivesEveryFieldOfItsLines)
+{
+    searchrules::TTariffReader reader(nullptr, "Data\\Tarife.mti", "Data\\Telefon.mti");
+    auto shown = [](const std::vector<searchrules::TResultLine> &found) {
+        std::vector<std::string> text;
+        for (const searchrules::TResultLine &line : found)
+            text.push_back(testsupport::u(std::to_string(line.ID) + " " + std::to_string(line.Tarif.value) + " " +
+                                          searchrules::TimeText(line.ZeitAnfang) + "-" +
+                                          searchrules::TimeText(line.ZeitEnde) + " " + line.Tarifzone + " " +
+                                          line.Tag + " [" + line.Firma + "] [" + line.Netzvorwahl + "]"));
+        return text;
+    };
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(shown(reader.Lines("City", "WT")), (Lines{"3 100 18:00-08:00 City WT [O'Neil Tel] [01033]",
+                                                        "1 900 08:00-18:00 City WT [Billig] [01011]",
+                                                        "2 1200 00:00-24:00 City WT [Übersee] [01022]"}));
+    EXPECT_EQ(shown(reader.Lines("Regio", "WE")),
+              (Lines{"4 1234 00:00-24:00 Regio WE [Sechzig Zeichen Telefongesellschaft fuer Ferngespr] [010444]",
+                     "9 2000 00:00-24:00 Regio WE [] []"}));
+    EXPECT_EQ(shown(reader.Lines("Regio", "WT")), Lines{});
+    EXPECT_EQ(shown(reader.AllLines(reader.Companies())),
+              (Lines{"1 900 08:00-18:00 City WT [Billig] [01011]",
+                     "2 1200 00:00-24:00 City WT [Übersee] [01022]",
+                     "1 500 08:00-18:00 City WE [Billig] [01011]",
+                     "3 100 18:00-08:00 City WT [O'Neil Tel] [01033]",
+                     "3 700 08:00-18:00 O'Neil WT [O'Neil Tel] [01033]",
+                     "1 200 08:00-18:00 O WT [Billig] [01011]",
+                     "9 2000 00:00-24:00 Regio WE [] []",
+                     "4 1234 00:00-24:00 Regio WE [Sechzig Zeichen Telefongesellschaft fuer Ferngespr] [010444]",
+                     "3 500 06:00-24:00 Gleich WT [O'Neil Tel] [01033]",
+                     "1 500 08:00-18:00 Gleich WT [Billig] [01011]",
+                     "2 300 00:00-24:00 Gleich WT [Übersee] [01022]",
+                     "2 500 00:00-20:00 Gleich WT [Übersee] [01022]",
+                     "4 300 00:00-24:00 Gleich WT [Sechzig Zeichen Telefongesellschaft fuer Ferngespr] [010444]",
+                     "4 500 08:00-18:00 Gleich WT [Sechzig Zeichen Telefongesellschaft fuer Ferngespr] [010444]"}));
+    const std::vector<searchrules::TResultLine> city = reader.Lines("City", "WT");
+    ASSERT_EQ(city.size(), 3u);
+    EXPECT_EQ(city[1].ZeitAnfang, at(8, 0));
+    EXPECT_EQ(city[1].ZeitEnde, at(18, 0));
+    EXPECT_EQ(city[2].ZeitEnde, 1.0) << "the end of the day";
+}
+
 // Where prices are equal, the search's result and the reader's lines come in
 // one order: the lines' order in the file, written out here.
 TEST_F(SearchTableTest, EqualPricesComeInTheSameOrderFromTheSearchAndTheReader)

@@ -482,6 +482,35 @@ TEST_F(FilterTest, TheStoragesShortcutNeverChangesTheView)
     }
 }
 
+// Where the exact equalities are the whole expression, each record is judged
+// by them alone, by the whole stored text.
+TEST_F(FilterTest, EqualitiesAloneJudgeTheWholeStoredText)
+{
+    {
+        enginetest::Table engine;
+        ASSERT_EQ(engine.open(tariffPath()), MT_OPEN_OK);
+        engine.insert({Value(), "Foxtrot", "Fernost", 0.5, 4, Value::truth(true), 45000.0});
+        engine.insert({Value(), "Golf", "Fer", 0.5, 4, Value::truth(true), 45000.0});
+    }
+    const struct {
+        const char *text;
+        Names accepted;
+    } cases[] = {
+        {"Zone = 'Fern'", {"alpha", "Bravo"}},
+        {"Zone = 'Fer'", {"Golf"}},
+        {"Zone = 'Fernost' AND Anzahl = 4", {"Foxtrot"}},
+        {"Anzahl = 4 AND Zone = 'Fern'", {"Bravo"}},
+        {"Anzahl = 5 AND Zone = 'Fern'", {}},
+        {"ID = 4 AND Zone = 'Fern'", {"Bravo"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto t = filtered(c.text);
+        EXPECT_EQ(walk(*t), c.accepted);
+        EXPECT_EQ(t->RecordCount(), static_cast<int>(c.accepted.size()));
+    }
+}
+
 // The storage's shortcut must not hide an error either: when a comparison
 // can raise, every record is judged by the expression, so the error shows even
 // where the exact equalities beside it match no record at all.

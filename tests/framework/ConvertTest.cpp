@@ -208,6 +208,25 @@ TEST(Currency, FromDoubleRoundsTheShortestDecimalText)
     EXPECT_THROW(Currency::FromDouble(std::nan("")), EConvertError);
 }
 
+// Every amount of whole ten-thousandths reads back as itself, whichever way
+// it is rounded; amounts with a fifth decimal round half away from zero as
+// their decimal text does, however the binary value lies.
+TEST(Currency, FromDoubleGivesTheAmountItsDecimalTextNames)
+{
+    for (int64_t k = -300000; k <= 300000; ++k)
+        ASSERT_EQ(Currency::FromDouble(static_cast<double>(k) / 10000.0).value, k) << k;
+    struct Case {
+        double amount;
+        int64_t value;
+    } cases[] = {
+        {0.03885, 389},          {-0.03885, -389},          {0.038849999, 388},   {0.03884999999999, 388},
+        {1234.56785, 12345679},  {1234.56784999, 12345678}, {0.00005, 1},         {0.000049999, 0},
+        {123456789.12345, 1234567891235}, {1e12, 10000000000000000}, {-0.0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Currency::FromDouble(c.amount).value, c.value) << c.amount;
+}
+
 TEST(StrToTime, ReadsTheTimeBoxTexts)
 {
     struct Case {
