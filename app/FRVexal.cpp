@@ -115,6 +115,7 @@ TDBGrid *grid(QWidget *panel, const char *name, const QRect &geometry, const QFo
     auto *g = placed(new TDBGrid(panel), name, geometry);
     g->SetTitleFont(titleFont);
     g->SetOptions(options);
+    g->Columns().BeginUpdate();
     for (const ColumnDesign &design : columns) {
         TColumn &column = g->Columns().Add();
         column.SetFieldName(design.field);
@@ -123,6 +124,7 @@ TDBGrid *grid(QWidget *panel, const char *name, const QRect &geometry, const QFo
             column.SetWidth(design.width);
         column.SetColor(design.color);
     }
+    g->Columns().EndUpdate();
     return g;
 }
 

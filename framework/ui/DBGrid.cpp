@@ -115,7 +115,21 @@ void TDBGridColumns::Move(int from, int to)
     changed();
 }
 
-void TDBGridColumns::changed() { FGrid.columnsChanged(); }
+void TDBGridColumns::EndUpdate()
+{
+    if (FUpdating == 0 || --FUpdating > 0 || !FChangedWhileUpdating)
+        return;
+    FChangedWhileUpdating = false;
+    FGrid.columnsChanged();
+}
+
+void TDBGridColumns::changed()
+{
+    if (FUpdating > 0)
+        FChangedWhileUpdating = true;
+    else
+        FGrid.columnsChanged();
+}
 
 // ---- TDBGrid: set-up -----------------------------------------------------------------------
 

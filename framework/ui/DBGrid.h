@@ -125,6 +125,11 @@ public:
     void Move(int from, int to);
     // The columns are the grid's own, made from the dataset's fields.
     bool Default() const { return FDefault; }
+    // Changes between BeginUpdate and the matching EndUpdate reach the grid
+    // once, at the end: building a grid of several columns then lays out its
+    // header once, not once per property set.  Pairs may nest.
+    void BeginUpdate() { ++FUpdating; }
+    void EndUpdate();
     TDBGrid &Grid() const { return FGrid; }
 
 private:
@@ -135,6 +140,8 @@ private:
     TDBGrid &FGrid;
     std::vector<std::unique_ptr<TColumn>> FItems;
     bool FDefault = false;
+    int FUpdating = 0;
+    bool FChangedWhileUpdating = false;
 
     void changed();
 };

@@ -753,6 +753,36 @@ TEST_F(Grid, WithoutColumnsOfItsOwnTheGridShowsEveryField)
     EXPECT_EQ(cell(0, 0), "WT");
 }
 
+TEST_F(Grid, ColumnsChangedBetweenBeginAndEndUpdateReachTheGridAtTheOuterEnd)
+{
+    rows(2);
+    open();
+    ASSERT_EQ(grid->model()->columnCount(), 6) << "the columns made from the fields";
+    grid->Columns().BeginUpdate();
+    grid->Columns().BeginUpdate();
+    TColumn &zone = grid->Columns().Add();
+    zone.SetFieldName("Tarifzone");
+    zone.SetTitle("Zone");
+    zone.SetWidth(70);
+    TColumn &day = grid->Columns().Add();
+    day.SetFieldName("Tag");
+    day.SetWidth(40);
+    grid->Columns().EndUpdate();
+    EXPECT_EQ(grid->model()->columnCount(), 6) << "an inner end leaves the grid as it was";
+    grid->Columns().EndUpdate();
+    ASSERT_EQ(grid->model()->columnCount(), 2);
+    EXPECT_EQ(title(0), "Zone");
+    EXPECT_EQ(title(1), "Tag");
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), 70);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), 40);
+    EXPECT_EQ(cell(1, 0), "Fern");
+    EXPECT_EQ(cell(1, 1), "WT");
+    // Unbatched again: a change shows at once, and an end too many is no harm.
+    grid->Columns().EndUpdate();
+    day.SetWidth(55);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), 55);
+}
+
 class GridColumns : public Grid {
 protected:
     void SetUp() override
