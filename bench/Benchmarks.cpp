@@ -5,6 +5,7 @@
 #include "bench/DatasetScan.h"
 #include "bench/FilterCount.h"
 #include "bench/Image.h"
+#include "bench/RawLookups.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
 
@@ -245,34 +246,20 @@ private:
     Image image_;
 };
 
-class GotoRaw : public Side {
+// The raw jumps read inside one transaction of the whole pass: the fastest
+// honest program, not the engine's equal in what a jump promises.
+class GotoRaw : public RawLookups {
 public:
     explicit GotoRaw(const BenchConfig &c)
-        : Side(c.lookups), layout_(c.layout), rids_(randomRids(c, c.lookups, 7)), db_(c.tariffPath),
-          select_(db_, selectByRid(c)), image_(c.layout.recordSize)
+        : RawLookups(c.layout, randomRids(c, c.lookups, 7), c.tariffPath, selectByRid(c), "no record number")
     {
     }
     void run() override
     {
-        db_.exec("BEGIN");
-        for (int32_t rid : rids_) {
-            sqlite3_bind_int(select_.get(), 1, rid);
-            if (!select_.step())
-                throw std::runtime_error("no record number " + std::to_string(rid));
-            decodeRow(layout_, select_.get(), image_.data());
-            select_.reset();
-        }
-        db_.exec("COMMIT");
-        benchmark::DoNotOptimize(image_.data());
-        benchmark::ClobberMemory();
+        db().exec("BEGIN");
+        RawLookups::run();
+        db().exec("COMMIT");
     }
-
-private:
-    const Layout &layout_;
-    const std::vector<int32_t> rids_;
-    RawDb db_;
-    RawStatement select_;
-    Image image_;
 };
 
 class SearchOurs : public Side {
@@ -305,34 +292,6 @@ private:
     MtKeyDescriptor key_{};
     Image image_;
     const int idOffset_;
-};
-
-class SearchRaw : public Side {
-public:
-    explicit SearchRaw(const BenchConfig &c)
-        : Side(c.lookups), layout_(c.layout), ids_(randomIds(c.lookups, 11)), db_(c.tariffPath),
-          select_(db_, selectById(c)), image_(c.layout.recordSize)
-    {
-    }
-    void run() override
-    {
-        for (int32_t id : ids_) {
-            sqlite3_bind_int(select_.get(), 1, id);
-            if (!select_.step())
-                throw std::runtime_error("no record with ID " + std::to_string(id));
-            decodeRow(layout_, select_.get(), image_.data());
-            select_.reset();
-        }
-        benchmark::DoNotOptimize(image_.data());
-        benchmark::ClobberMemory();
-    }
-
-private:
-    const Layout &layout_;
-    const std::vector<int32_t> ids_;
-    RawDb db_;
-    RawStatement select_;
-    Image image_;
 };
 
 // Both insert sides start every pass on a fresh copy of the insert template
@@ -600,12 +559,15 @@ const std::vector<Pair> &pairs()
         {"count_callback", 2.5, engine, raw, "record counted", true,
          [](C c) -> SidePtr { return std::make_unique<CountOurs>(c); },
          [](C c) -> SidePtr { return std::make_unique<CountRaw>(c); }},
-        {"goto_recno", 2.0, engine, raw, "lookup", false,
+        {"goto_recno", 1.5, engine, raw, "lookup", false,
          [](C c) -> SidePtr { return std::make_unique<GotoOurs>(c); },
          [](C c) -> SidePtr { return std::make_unique<GotoRaw>(c); }},
         {"search_key", 2.0, engine, raw, "lookup", false,
          [](C c) -> SidePtr { return std::make_unique<SearchOurs>(c); },
-         [](C c) -> SidePtr { return std::make_unique<SearchRaw>(c); }},
+         [](C c) -> SidePtr {
+             return std::make_unique<RawLookups>(c.layout, randomIds(c.lookups, 11), c.tariffPath, selectById(c),
+                                                 "no record with ID");
+         }},
         {"insert_commit", 1.5, engine, raw, "insert", false,
          [](C c) -> SidePtr { return std::make_unique<InsertOurs>(c); },
          [](C c) -> SidePtr { return std::make_unique<InsertRaw>(c); }},

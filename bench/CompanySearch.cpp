@@ -1,6 +1,7 @@
 #include "bench/CompanySearch.h"
 
 #include "bench/CompanyFile.h"
+#include "bench/RawLookups.h"
 #include "bench/RawTable.h"
 #include "bench/TariffFile.h"
 #include "dataset/DidoZazuz.h"
@@ -101,34 +102,6 @@ private:
     TVariant firma_;
 };
 
-class SearchRaw : public Side {
-public:
-    explicit SearchRaw(const BenchConfig &c)
-        : Side(c.searches), layout_(c.companyLayout), ids_(searchIds(c.searches)), db_(c.companyPath),
-          select_(db_, selectCompany(c)), image_(c.companyLayout.recordSize)
-    {
-    }
-    void run() override
-    {
-        for (int32_t id : ids_) {
-            sqlite3_bind_int(select_.get(), 1, id);
-            if (!select_.step())
-                throw std::runtime_error("no company with ID " + std::to_string(id));
-            decodeRow(layout_, select_.get(), image_.data());
-            select_.reset();
-        }
-        benchmark::DoNotOptimize(image_.data());
-        benchmark::ClobberMemory();
-    }
-
-private:
-    const Layout &layout_;
-    const std::vector<int32_t> ids_;
-    RawDb db_;
-    RawStatement select_;
-    Image image_;
-};
-
 } // namespace
 
 void prepareCompanyFile(BenchConfig &config)
@@ -147,7 +120,11 @@ void describeCompanyFile(BenchConfig &config)
 
 SidePtr locateIdOurs(const BenchConfig &c) { return std::make_unique<LocateOurs>(c); }
 SidePtr lookupIdOurs(const BenchConfig &c) { return std::make_unique<LookupOurs>(c); }
-SidePtr companyByIdRaw(const BenchConfig &c) { return std::make_unique<SearchRaw>(c); }
+SidePtr companyByIdRaw(const BenchConfig &c)
+{
+    return std::make_unique<RawLookups>(c.companyLayout, searchIds(c.searches), c.companyPath, selectCompany(c),
+                                        "no company with ID");
+}
 
 void checkCompanySearch(const BenchConfig &c)
 {
