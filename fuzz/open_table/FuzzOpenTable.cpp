@@ -1,60 +1,16 @@
 // Opens arbitrary bytes as a table file, in both modes, and uses whatever
 // opens: every record, every field, every blob, the key search and the
-// check.  Nothing may crash, hang or leak, whatever the bytes.
+// check.  Nothing may crash, hang or leak, whatever the bytes.  The bytes are
+// opened from memory, through the same structure reading and checks as a
+// file, so that no file is written for each input.
+#include "engine/Image.h"
 #include "engine/Mt.h"
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace {
-
-// One temporary folder for the whole run, removed at its end; each input
-// replaces everything in it (SQLite may have left journal files beside it).
-class InputFolder {
-public:
-    InputFolder()
-    {
-        char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        folder_ = pattern;
-        file_ = (folder_ / "eingabe.mti").string();
-    }
-    ~InputFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::string &file() const { return file_; }
-
-    bool write(const uint8_t *data, size_t size) const
-    {
-        std::error_code ignored;
-        for (const auto &entry : std::filesystem::directory_iterator(folder_, ignored))
-            std::filesystem::remove(entry.path(), ignored);
-        FILE *out = std::fopen(file_.c_str(), "wb");
-        if (!out)
-            return false;
-        bool ok = std::fwrite(data, 1, size, out) == size;
-        return std::fclose(out) == 0 && ok;
-    }
-
-private:
-    std::filesystem::path folder_;
-    std::string file_;
-};
-
-const InputFolder &input()
-{
-    static const InputFolder folder;
-    return folder;
-}
 
 // Reads every field of the current record, blobs included.
 void readCurrent(MtHandle h, std::vector<unsigned char> &image)
@@ -155,20 +111,20 @@ void useTable(MtHandle h, int mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > (1 << 20) || !input().write(data, size))
+    if (size > (1 << 20))
         return 0;
     for (int mode : {MT_MODE_READ, MT_MODE_WRITE}) {
         MtHandle h = MtCreate(nullptr);
         if (!h)
             std::abort();
-        if (MtOpenTable(h, input().file().c_str(), mode) == MT_OPEN_OK)
+        if (MtOpenTableImage(h, "eingabe.mti", data, size, mode) == MT_OPEN_OK)
             useTable(h, mode);
         char text[MT_NAME_BUFFER];
         MtErrorText(text, h, 1);
         MtDestroy(h);
     }
     MtHandle checker = MtCreate(nullptr);
-    MtCheckTable(checker, input().file().c_str());
+    MtCheckTableImage(checker, "eingabe.mti", data, size);
     MtDestroy(checker);
     return 0;
 }
