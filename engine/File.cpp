@@ -23,6 +23,9 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<File>> registry;
 // runs the full one.
 constexpr off_t kQuickCheckLimit = 64 << 20;
 
+// SQLite's name for a database in memory, which an image replaces.
+constexpr const char *kInMemory = ":memory:";
+
 struct stat statOrFail(const std::string &path)
 {
     struct stat st {};
@@ -62,7 +65,10 @@ sqlite3 *openConnection(const std::string &path, int flags)
         fail("it cannot be opened: " + e.text);
     }
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // Only a file on disk needs its commits synced; an image takes the
+    // setting of its own when it replaces the main database.
+    if (path != kInMemory)
+        sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // A table file comes from outside; its schema must not run code of its own.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -76,7 +82,7 @@ sqlite3 *openConnection(const std::string &path, int flags)
 // as in a file whose log was checkpointed.
 sqlite3 *openImageConnection(const void *bytes, size_t size)
 {
-    sqlite3 *db = openConnection(":memory:", SQLITE_OPEN_READWRITE);
+    sqlite3 *db = openConnection(kInMemory, SQLITE_OPEN_READWRITE);
     // SQLite owns the copy from here on and frees it, even when the call fails.
     auto *copy = static_cast<unsigned char *>(sqlite3_malloc64(size ? size : 1));
     if (!copy) {

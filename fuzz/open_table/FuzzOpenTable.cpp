@@ -37,12 +37,14 @@ void readCurrent(MtHandle h, std::vector<unsigned char> &image)
     }
 }
 
+// Every record forwards, then backwards.  A move that fails (damaged
+// storage) ends that way: trying it again reaches nothing new.
 void walk(MtHandle h, std::vector<unsigned char> &image)
 {
     int visited = 0;
-    for (MtFirst(h); !MtIsEof(h) && visited < 2000; MtNext(h), ++visited)
+    for (int moved = MtFirst(h); moved >= 0 && !MtIsEof(h) && visited < 2000; moved = MtNext(h), ++visited)
         readCurrent(h, image);
-    for (MtLast(h); !MtIsBof(h) && visited < 4000; MtPrior(h), ++visited)
+    for (int moved = MtLast(h); moved >= 0 && !MtIsBof(h) && visited < 4000; moved = MtPrior(h), ++visited)
         MtGetRecNo(h);
 }
 
@@ -51,7 +53,8 @@ int acceptAll(void *, const void *)
     return 1;
 }
 
-void useTable(MtHandle h, int mode)
+// Everything a table offers, on a handle open for writing.
+void useTable(MtHandle h)
 {
     const int size = MtRecordSize(h);
     const int count = MtFieldCount(h);
@@ -98,13 +101,36 @@ void useTable(MtHandle h, int mode)
     walk(h, image);
     MtEnableFilter(h, 0);
 
-    // A write on whatever opened for writing: it succeeds or fails cleanly.
-    if (mode == MT_MODE_WRITE && MtFirst(h) >= 0 && !MtNoCurrent(h)
-        && MtLock(h) >= 0 && MtReadRecord(h, image.data()) >= 0) {
+    // A write: it succeeds or fails cleanly.
+    if (MtFirst(h) >= 0 && !MtNoCurrent(h) && MtLock(h) >= 0 && MtReadRecord(h, image.data()) >= 0) {
         MtWriteRecord(h, image.data());
         MtUpdate(h);
         MtCancel(h);
     }
+}
+
+// Opens the bytes in mode and uses what opens; answers whether it opened.
+// Reading and writing handles share every path but the write, so a reading
+// one only takes its first record: walking it too would double the time of
+// an input and reach nothing new.
+bool openAndUse(const uint8_t *data, size_t size, int mode)
+{
+    MtHandle h = MtCreate(nullptr);
+    if (!h)
+        std::abort();
+    const bool opened = MtOpenTableImage(h, "eingabe.mti", data, size, mode) == MT_OPEN_OK;
+    if (opened) {
+        if (mode == MT_MODE_WRITE) {
+            useTable(h);
+        } else if (MtRecordSize(h) > 0) {
+            std::vector<unsigned char> image(static_cast<size_t>(MtRecordSize(h)));
+            readCurrent(h, image);
+        }
+    }
+    char text[MT_NAME_BUFFER];
+    MtErrorText(text, h, 1);
+    MtDestroy(h);
+    return opened;
 }
 
 } // namespace
@@ -113,16 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > (1 << 20))
         return 0;
-    for (int mode : {MT_MODE_READ, MT_MODE_WRITE}) {
-        MtHandle h = MtCreate(nullptr);
-        if (!h)
-            std::abort();
-        if (MtOpenTableImage(h, "eingabe.mti", data, size, mode) == MT_OPEN_OK)
-            useTable(h, mode);
-        char text[MT_NAME_BUFFER];
-        MtErrorText(text, h, 1);
-        MtDestroy(h);
-    }
+    // Bytes refused for reading are refused for writing alike: an image
+    // needs no writer's lock, the one step only writing adds.
+    if (openAndUse(data, size, MT_MODE_READ))
+        openAndUse(data, size, MT_MODE_WRITE);
     MtHandle checker = MtCreate(nullptr);
     MtCheckTableImage(checker, "eingabe.mti", data, size);
     MtDestroy(checker);
