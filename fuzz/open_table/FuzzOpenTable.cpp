@@ -6,6 +6,8 @@
 #include "engine/Image.h"
 #include "engine/Mt.h"
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -37,16 +39,24 @@ void readCurrent(MtHandle h, std::vector<unsigned char> &image)
     }
 }
 
-// Every record forwards, then backwards.  A move that fails (damaged
-// storage) ends that way: trying it again reaches nothing new.
-void walk(MtHandle h, std::vector<unsigned char> &image)
+// The records forwards, then backwards, at most limit each way.  A move that
+// fails (damaged storage) ends that way: trying it again reaches nothing new.
+void walk(MtHandle h, std::vector<unsigned char> &image, int limit)
 {
     int visited = 0;
-    for (int moved = MtFirst(h); moved >= 0 && !MtIsEof(h) && visited < 2000; moved = MtNext(h), ++visited)
+    for (int moved = MtFirst(h); moved >= 0 && !MtIsEof(h) && visited < limit; moved = MtNext(h), ++visited)
         readCurrent(h, image);
-    for (int moved = MtLast(h); moved >= 0 && !MtIsBof(h) && visited < 4000; moved = MtPrior(h), ++visited)
+    visited = 0;
+    for (int moved = MtLast(h); moved >= 0 && !MtIsBof(h) && visited < limit; moved = MtPrior(h), ++visited)
         MtGetRecNo(h);
 }
+
+// The read-ahead grows from 16 rows to its largest, 512, after about a
+// thousand rows; a walk in the natural order goes that far.  The walks in
+// an index's order and through the filter share that code and differ where
+// a run continues from its last row, which the first few runs reach.
+constexpr int kLongWalk = 2000;
+constexpr int kShortWalk = 100;
 
 int acceptAll(void *, const void *)
 {
@@ -69,7 +79,7 @@ void useTable(MtHandle h)
             MtFieldAttribute(h, i, kind, MT_MAX_NAME, &present, text);
         }
     }
-    walk(h, image);
+    walk(h, image, kLongWalk);
     MtRecordCount(h);
 
     // Every index, and a key search on the first field of each.
@@ -82,7 +92,7 @@ void useTable(MtHandle h)
         MtFindIndex(h, text);
         if (MtSetIndex(h, n) < 0)
             continue;
-        walk(h, image);
+        walk(h, image, kShortWalk);
         MtFirst(h);
         if (MtReadRecord(h, image.data()) >= 0 && fieldCount > 0) {
             int32_t key[1] = {fields[0]};
@@ -98,7 +108,7 @@ void useTable(MtHandle h)
     MtSetFilterCallbacks(h, acceptAll, nullptr, acceptAll, nullptr);
     MtSelectFilters(h, 1, 1);
     MtEnableFilter(h, 1);
-    walk(h, image);
+    walk(h, image, kShortWalk);
     MtEnableFilter(h, 0);
 
     // A write: it succeeds or fails cleanly.
@@ -137,6 +147,12 @@ bool openAndUse(const uint8_t *data, size_t size, int mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // One thread, and nobody asks SQLite for its memory figures: it need not
+    // lock or count around every allocation.  Set before its first use.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) == SQLITE_OK &&
+                                   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    if (!configured)
+        std::abort();
     if (size > (1 << 20))
         return 0;
     // Bytes refused for reading are refused for writing alike: an image
