@@ -1,6 +1,5 @@
-// Opens arbitrary bytes as a table file, in both modes, and uses whatever
-// opens: every record, every field, every blob, the key search and the
-// check.  Nothing may crash, hang or leak, whatever the bytes.  The bytes are
+// Opens arbitrary bytes as a table file and uses whatever opens: every
+// record, every field, every blob, the key search, a write and the check.  Nothing may crash, hang or leak, whatever the bytes.  The bytes are
 // opened from memory, through the same structure reading and checks as a
 // file, so that no file is written for each input.
 #include "engine/Image.h"
@@ -119,30 +118,6 @@ void useTable(MtHandle h)
     }
 }
 
-// Opens the bytes in mode and uses what opens; answers whether it opened.
-// Reading and writing handles share every path but the write, so a reading
-// one only takes its first record: walking it too would double the time of
-// an input and reach nothing new.
-bool openAndUse(const uint8_t *data, size_t size, int mode)
-{
-    MtHandle h = MtCreate(nullptr);
-    if (!h)
-        std::abort();
-    const bool opened = MtOpenTableImage(h, "eingabe.mti", data, size, mode) == MT_OPEN_OK;
-    if (opened) {
-        if (mode == MT_MODE_WRITE) {
-            useTable(h);
-        } else if (MtRecordSize(h) > 0) {
-            std::vector<unsigned char> image(static_cast<size_t>(MtRecordSize(h)));
-            readCurrent(h, image);
-        }
-    }
-    char text[MT_NAME_BUFFER];
-    MtErrorText(text, h, 1);
-    MtDestroy(h);
-    return opened;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -155,10 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (size > (1 << 20))
         return 0;
-    // Bytes refused for reading are refused for writing alike: an image
-    // needs no writer's lock, the one step only writing adds.
-    if (openAndUse(data, size, MT_MODE_READ))
-        openAndUse(data, size, MT_MODE_WRITE);
+    // Opened for writing only: that reads the bytes as opening for reading
+    // does and adds the write.  An image takes no writer's lock, so a second
+    // open for reading would differ in nothing but refusing the write.
+    MtHandle h = MtCreate(nullptr);
+    if (!h)
+        std::abort();
+    if (MtOpenTableImage(h, "eingabe.mti", data, size, MT_MODE_WRITE) == MT_OPEN_OK)
+        useTable(h);
+    char text[MT_NAME_BUFFER];
+    MtErrorText(text, h, 1);
+    MtDestroy(h);
     MtHandle checker = MtCreate(nullptr);
     MtCheckTableImage(checker, "eingabe.mti", data, size);
     MtDestroy(checker);
