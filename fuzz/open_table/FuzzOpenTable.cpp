@@ -38,24 +38,25 @@ void readCurrent(MtHandle h, std::vector<unsigned char> &image)
     }
 }
 
-// The records forwards, then backwards, at most limit each way.  A move that
-// fails (damaged storage) ends that way: trying it again reaches nothing new.
+// The read-ahead grows from 16 rows to its largest, 512, after about a
+// thousand rows, alike in either direction and in any order; one long walk
+// forwards in the natural order goes that far.  Every other walk stops after
+// a few runs, past the point where a run continues from its last row.
+constexpr int kLongWalk = 2000;
+constexpr int kShortWalk = 100;
+
+// The records forwards (at most limit), then backwards (at most kShortWalk).
+// A move that fails (damaged storage) ends that way: trying it again reaches
+// nothing new.
 void walk(MtHandle h, std::vector<unsigned char> &image, int limit)
 {
     int visited = 0;
     for (int moved = MtFirst(h); moved >= 0 && !MtIsEof(h) && visited < limit; moved = MtNext(h), ++visited)
         readCurrent(h, image);
     visited = 0;
-    for (int moved = MtLast(h); moved >= 0 && !MtIsBof(h) && visited < limit; moved = MtPrior(h), ++visited)
+    for (int moved = MtLast(h); moved >= 0 && !MtIsBof(h) && visited < kShortWalk; moved = MtPrior(h), ++visited)
         MtGetRecNo(h);
 }
-
-// The read-ahead grows from 16 rows to its largest, 512, after about a
-// thousand rows; a walk in the natural order goes that far.  The walks in
-// an index's order and through the filter share that code and differ where
-// a run continues from its last row, which the first few runs reach.
-constexpr int kLongWalk = 2000;
-constexpr int kShortWalk = 100;
 
 int acceptAll(void *, const void *)
 {
