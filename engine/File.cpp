@@ -65,8 +65,8 @@ sqlite3 *openConnection(const std::string &path, int flags)
         fail("it cannot be opened: " + e.text);
     }
     sqlite3_busy_timeout(db, 10000);
-    // Only a file on disk needs its commits synced; an image takes the
-    // setting of its own when it replaces the main database.
+    // Only a file on disk needs its commits synced; an image in memory has
+    // nothing to sync.
     if (path != kInMemory)
         sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // A table file comes from outside; its schema must not run code of its own.
@@ -83,7 +83,6 @@ sqlite3 *openConnection(const std::string &path, int flags)
 sqlite3 *openImageConnection(const void *bytes, size_t size)
 {
     sqlite3 *db = openConnection(kInMemory, SQLITE_OPEN_READWRITE);
-    // SQLite owns the copy from here on and frees it, even when the call fails.
     auto *copy = static_cast<unsigned char *>(sqlite3_malloc64(size ? size : 1));
     if (!copy) {
         sqlite3_close_v2(db);
@@ -96,6 +95,7 @@ sqlite3 *openImageConnection(const void *bytes, size_t size)
             if (copy[i] == 2)
                 copy[i] = 1;
     }
+    // SQLite owns the copy from here on and frees it, even when the call fails.
     int rc = sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(size),
                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     if (rc != SQLITE_OK) {
