@@ -40,12 +40,24 @@ void MtCursor::requireWritable() const
 
 void MtCursor::open(const std::string &name, int mode)
 {
+    attach(name, mode, [&name](bool writer) { return mt::File::acquire(mt::resolvePath(name), writer); });
+}
+
+void MtCursor::openImage(const std::string &name, const void *bytes, size_t size, int mode)
+{
+    attach(name, mode, [&](bool writer) { return mt::File::fromImage(name, bytes, size, writer); });
+}
+
+// Takes the File that acquire answers and places the cursor on its first record.
+void MtCursor::attach(const std::string &name, int mode,
+                      const std::function<std::shared_ptr<mt::File>(bool writer)> &acquire)
+{
     if (file_)
         fail("this handle already has table file '" + file_->path() + "' open");
     if (mode != MT_MODE_READ && mode != MT_MODE_WRITE)
         fail("open mode " + std::to_string(mode) + " is not supported (0 reads, 34 writes)");
     try {
-        file_ = mt::File::acquire(mt::resolvePath(name), mode == MT_MODE_WRITE);
+        file_ = acquire(mode == MT_MODE_WRITE);
     } catch (mt::Error &e) {
         e.text = "Cannot open table file '" + name + "': " + e.text;
         throw;

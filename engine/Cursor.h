@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -16,6 +17,8 @@
 struct MtCursor {
     // ---- opening ----
     void open(const std::string &name, int mode);
+    // Opens a copy of a table file's bytes held in memory (see File::fromImage).
+    void openImage(const std::string &name, const void *bytes, size_t size, int mode);
     void close();
     bool isOpen() const { return file_ != nullptr; }
     void requireOpen() const;   // fails unless a table is open
@@ -88,6 +91,8 @@ private:
         }
     };
 
+    void attach(const std::string &name, int mode,
+                const std::function<std::shared_ptr<mt::File>(bool writer)> &acquire);
     void requireWritable() const;
     const mt::Index *order() const;
     size_t keyCount() const;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Cursor.h"
+#include "engine/Image.h"
 #include "engine/Path.h"
 #include "engine/Record.h"
 
@@ -51,6 +52,24 @@ auto guarded(MtHandle h, decltype(std::declval<Body>()(std::declval<MtCursor &>(
 
 constexpr int kFailed = -2;
 
+// Runs check on the table called name; a finding names the table.
+template <class Check>
+int checkTable(MtHandle h, const char *name, Check check)
+{
+    return guarded(h, kFailed, [&](MtCursor &) {
+        std::string shown = name ? name : "";
+        try {
+            check(shown);
+        } catch (mt::Error &e) {
+            e.text = "Table file '" + shown + "' is not sound: " + e.text;
+            throw;
+        } catch (const mt::SqlError &e) {
+            mt::fail("Table file '" + shown + "' is not sound: " + e.text);
+        }
+        return 0;
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -83,6 +102,16 @@ int MtOpenTable(MtHandle h, const char *name, int mode)
         if (!name || !*name)
             mt::fail("Cannot open a table file without a name");
         c.open(name, mode);
+        return static_cast<int>(MT_OPEN_OK);
+    }, true);
+}
+
+int MtOpenTableImage(MtHandle h, const char *name, const void *bytes, size_t size, int mode)
+{
+    return guarded(h, static_cast<int>(MT_OPEN_FAILED), [&](MtCursor &c) {
+        if (!bytes && size > 0)
+            mt::fail("Cannot open a table image without its bytes");
+        c.openImage(name ? name : "", bytes, size, mode);
         return static_cast<int>(MT_OPEN_OK);
     }, true);
 }
@@ -378,17 +407,15 @@ int MtCreateTable(MtHandle h, const char *name, const MtFieldDef *fields, int fi
 
 int MtCheckTable(MtHandle h, const char *name)
 {
-    return guarded(h, kFailed, [&](MtCursor &) {
-        std::string shown = name ? name : "";
-        try {
-            mt::checkFile(mt::resolvePath(shown));
-        } catch (mt::Error &e) {
-            e.text = "Table file '" + shown + "' is not sound: " + e.text;
-            throw;
-        } catch (const mt::SqlError &e) {
-            mt::fail("Table file '" + shown + "' is not sound: " + e.text);
-        }
-        return 0;
+    return checkTable(h, name, [](const std::string &shown) { mt::checkFile(mt::resolvePath(shown)); });
+}
+
+int MtCheckTableImage(MtHandle h, const char *name, const void *bytes, size_t size)
+{
+    return checkTable(h, name, [&](const std::string &) {
+        if (!bytes && size > 0)
+            mt::fail("no bytes were given");
+        mt::checkImage(bytes, size);
     });
 }
 

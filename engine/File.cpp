@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace mt {
 namespace {
@@ -21,6 +22,9 @@ std::map<std::pair<dev_t, ino_t>, std::weak_ptr<File>> registry;
 // Files above this size skip the storage check at open; `mti check` still
 // runs the full one.
 constexpr off_t kQuickCheckLimit = 64 << 20;
+
+// SQLite's name for a database in memory, which an image replaces.
+constexpr const char *kInMemory = ":memory:";
 
 struct stat statOrFail(const std::string &path)
 {
@@ -61,18 +65,53 @@ sqlite3 *openConnection(const std::string &path, int flags)
         fail("it cannot be opened: " + e.text);
     }
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // Only a file on disk needs its commits synced; an image in memory has
+    // nothing to sync.
+    if (path != kInMemory)
+        sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     // A table file comes from outside; its schema must not run code of its own.
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return db;
 }
 
+// An in-memory database holding a copy of bytes.  SQLite takes an image
+// only in rollback mode, so a file in write-ahead-log mode is marked as one
+// in rollback mode (header bytes 18 and 19).  That reads the same records:
+// an image has no log beside it, so every committed page is in the image,
+// as in a file whose log was checkpointed.
+sqlite3 *openImageConnection(const void *bytes, size_t size)
+{
+    sqlite3 *db = openConnection(kInMemory, SQLITE_OPEN_READWRITE);
+    auto *copy = static_cast<unsigned char *>(sqlite3_malloc64(size ? size : 1));
+    if (!copy) {
+        sqlite3_close_v2(db);
+        throw std::bad_alloc();
+    }
+    if (size)
+        std::memcpy(copy, bytes, size);
+    if (size >= 20 && std::memcmp(copy, "SQLite format 3", 16) == 0) {
+        for (size_t i : {18, 19})
+            if (copy[i] == 2)
+                copy[i] = 1;
+    }
+    // SQLite owns the copy from here on and frees it, even when the call fails.
+    int rc = sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(size), static_cast<sqlite3_int64>(size),
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK) {
+        std::string text = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        fail("it cannot be opened: " + text);
+    }
+    return db;
+}
+
 // Checks what can be checked quickly: no foreign objects, the storage covers
 // the pages the header promises, and (for files of ordinary size) SQLite's
 // quick structural check.  One read transaction, so a writer in another
-// process cannot change the file between the readings.
-void checkStorage(sqlite3 *db, const std::string &path, bool full)
+// process cannot change the file between the readings; storedSize answers
+// the bytes there are (a file's size is taken inside that transaction).
+void checkStorage(sqlite3 *db, const std::function<int64_t()> &storedSize, bool full)
 {
     try {
         execute(db, "BEGIN");
@@ -84,11 +123,11 @@ void checkStorage(sqlite3 *db, const std::string &path, bool full)
             fail("it holds objects a table file never has", MT_OPEN_NOT_TABLE);
         // With a write-ahead log, committed pages may still live in the log.
         Statement mode(db, "PRAGMA journal_mode");
-        const struct stat st = statOrFail(path);
+        const int64_t size = storedSize();
         if (mode.step() && mode.columnText(0) != "wal" &&
-            queryInt(db, "PRAGMA page_count") * queryInt(db, "PRAGMA page_size") > st.st_size)
+            queryInt(db, "PRAGMA page_count") * queryInt(db, "PRAGMA page_size") > size)
             fail("it is truncated", MT_OPEN_DAMAGED);
-        if (full || st.st_size <= kQuickCheckLimit) {
+        if (full || size <= kQuickCheckLimit) {
             Statement check(db, full ? "PRAGMA integrity_check(20)" : "PRAGMA quick_check(1)");
             std::string findings;
             while (check.step())
@@ -160,7 +199,8 @@ void File::lockForWriting()
 {
     if (!canWrite_)
         fail("the file is read-only for this user");
-    if (writers_ == 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    // An image in memory (no lock descriptor) has no other process to keep out.
+    if (writers_ == 0 && lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
             fail("another program has it open for writing", MT_OPEN_IN_USE);
         fail(std::string("it cannot be locked: ") + std::strerror(errno));
@@ -170,7 +210,7 @@ void File::lockForWriting()
 
 void File::releaseWriter()
 {
-    if (writers_ > 0 && --writers_ == 0)
+    if (writers_ > 0 && --writers_ == 0 && lockFd_ >= 0)
         ::flock(lockFd_, LOCK_UN);
 }
 
@@ -190,9 +230,26 @@ void File::open(bool writer)
     if (writer)
         lockForWriting();
     db_ = openConnection(path_, flags);
+    readStructure([this] { return static_cast<int64_t>(statOrFail(path_).st_size); });
+}
+
+std::shared_ptr<File> File::fromImage(const std::string &name, const void *bytes, size_t size, bool writer)
+{
+    // Outside the registry: every image is a file of its own.
+    std::shared_ptr<File> file(new File(name, 0, 0));
+    file->canWrite_ = true;
+    if (writer)
+        file->lockForWriting();
+    file->db_ = openImageConnection(bytes, size);
+    file->readStructure([size] { return static_cast<int64_t>(size); });
+    return file;
+}
+
+void File::readStructure(const std::function<int64_t()> &storedSize)
+{
     // Metadata first: it tells a foreign file from a damaged table file.
     schema_ = Schema::load(db_);
-    checkStorage(db_, path_, false);
+    checkStorage(db_, storedSize, false);
 }
 
 File::~File()
@@ -339,13 +396,14 @@ void createFile(const std::string &path, const Schema &schema)
     }
 }
 
-void checkFile(const std::string &path)
+namespace {
+
+// The full check of an open connection, which it closes.
+void checkDatabase(sqlite3 *db, const std::function<int64_t()> &storedSize)
 {
-    statOrFail(path);
-    sqlite3 *db = openConnection(path, openFlags(path));
     try {
         Schema schema = Schema::load(db);
-        checkStorage(db, path, true);
+        checkStorage(db, storedSize, true);
         try {
             checkValues(db, schema);
         } catch (const SqlError &e) {
@@ -356,6 +414,20 @@ void checkFile(const std::string &path)
         throw;
     }
     sqlite3_close_v2(db);
+}
+
+} // namespace
+
+void checkFile(const std::string &path)
+{
+    statOrFail(path);
+    checkDatabase(openConnection(path, openFlags(path)),
+                  [&path] { return static_cast<int64_t>(statOrFail(path).st_size); });
+}
+
+void checkImage(const void *bytes, size_t size)
+{
+    checkDatabase(openImageConnection(bytes, size), [size] { return static_cast<int64_t>(size); });
 }
 
 } // namespace mt

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@ public:
     // writer asks for the right to write, which only one process holds at a
     // time.  Throws Error with an MT_OPEN_ code; a refused file is unchanged.
     static std::shared_ptr<File> acquire(const std::string &path, bool writer);
+    // Opens a copy of a table file's bytes in memory, read and checked as a
+    // file is; name only labels it in messages.  Never shared, and nothing
+    // written to it reaches any file.  Throws Error as acquire() does.
+    static std::shared_ptr<File> fromImage(const std::string &name, const void *bytes, size_t size, bool writer);
     // Gives back the right to write taken by acquire().
     void releaseWriter();
 
@@ -63,6 +68,7 @@ public:
 private:
     File(std::string path, dev_t device, ino_t inode);
     void open(bool writer);
+    void readStructure(const std::function<int64_t()> &storedSize);
     void lockForWriting();
 
     std::string path_;
@@ -106,5 +112,7 @@ void createFile(const std::string &path, const Schema &schema);
 // Verifies a file without sharing or changing it: storage integrity,
 // metadata, and that every stored value fits its field.  Throws Error.
 void checkFile(const std::string &path);
+// The same check of a table file's bytes held in memory.
+void checkImage(const void *bytes, size_t size);
 
 } // namespace mt

@@ -202,8 +202,11 @@ Schema Schema::load(sqlite3 *db)
         Statement columns(db, "SELECT name FROM pragma_table_info('mt_records') ORDER BY cid");
         size_t count = 0;
         while (columns.step()) {
+            // A column beyond the last field has no name to match.
+            if (count > schema.fields.size())
+                fail("its record storage does not match its field list", MT_OPEN_DAMAGED);
             std::string expected = count == 0 ? "rid" : cp1252::toUtf8(schema.fields[count - 1].name);
-            if (count > schema.fields.size() || columns.columnText(0) != expected)
+            if (columns.columnText(0) != expected)
                 fail("its record storage does not match its field list", MT_OPEN_DAMAGED);
             ++count;
         }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -102,10 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         mti::CsvReader reader(text);
         mti::CsvRecord record;
+        // Each text once: the parsers keep no state, so a text seen again
+        // reaches nothing new, and the throws of the parsers that refuse a
+        // text are most of an input's time.
+        std::set<std::string> parsed{std::string(text)};
         while (reader.next(record)) {
             require(record.line >= 1);
             for (const mti::CsvValue &value : record.values)
-                parseValue(value.text);
+                if (parsed.insert(value.text).second)
+                    parseValue(value.text);
         }
     } catch (const mti::Error &) {
         return 0;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,45 @@ void fill(MemoryDataSet &table)
     table.AddRow({8, w("Ärger '' \"x\""), 5});
 }
 
+const char *const kColumns[] = {"Nr", "Name", "Anzahl", "Tarif", "Zeit", "Aktiv", "Tarifzone"};
+
+// Every stored value, row by row.
+std::vector<TVariant> storedValues(const MemoryDataSet &table)
+{
+    std::vector<TVariant> values;
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (const char *column : kColumns)
+            values.push_back(table.Stored(row, column));
+    return values;
+}
+
+// The table every input is evaluated against, filled and opened once: a
+// filter only reads it.  What an input sets (the filter text, the options,
+// the current record) the next input sets anew; that the rows and the
+// table's state stay as they were is checked after every input.
+struct Fixture {
+    MemoryDataSet table;
+    std::vector<TVariant> stored;
+
+    Fixture()
+    {
+        FormatSettings = TFormatSettings::German();
+        fill(table);
+        table.Open();
+        stored = storedValues(table);
+    }
+
+    void checkUnchanged() const
+    {
+        if (table.State() != dsBrowse || table.Modified() || table.RowCount() != 8)
+            fail("an input left the table changed");
+        const std::vector<TVariant> now = storedValues(table);
+        for (size_t i = 0; i < stored.size(); ++i)
+            if (!now[i].SameAs(stored[i]))
+                fail("an input changed a stored value");
+    }
+};
+
 void run(MemoryDataSet &table, TExprFilter &filter, TFilterOptions options)
 {
     table.SetFilterOptions(options);
@@ -95,15 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 4096)
         return 0;
-    static const bool german = (FormatSettings = TFormatSettings::German(), true);
-    (void)german;
-
-    MemoryDataSet table;
-    fill(table);
-    table.Open();
+    static Fixture fixture;
+    MemoryDataSet &table = fixture.table;
     table.SetFilter(std::string(reinterpret_cast<const char *>(data), size));
-    TExprFilter filter(table);
-    for (TFilterOptions options : {0u, 1u, 2u, 3u})
-        run(table, filter, options);
+    {
+        TExprFilter filter(table);
+        for (TFilterOptions options : {0u, 1u, 2u, 3u})
+            run(table, filter, options);
+    }
+    fixture.checkUnchanged();
     return 0;
 }

@@ -1,60 +1,17 @@
-// Opens arbitrary bytes as a table file, in both modes, and uses whatever
-// opens: every record, every field, every blob, the key search and the
-// check.  Nothing may crash, hang or leak, whatever the bytes.
+// Opens arbitrary bytes as a table file and uses whatever opens: every
+// record, every field, every blob, the key search, a write and the check.  Nothing may crash, hang or leak, whatever the bytes.  The bytes are
+// opened from memory, through the same structure reading and checks as a
+// file, so that no file is written for each input.
+#include "engine/Image.h"
 #include "engine/Mt.h"
 
-#include <unistd.h>
+#include <sqlite3.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 namespace {
-
-// One temporary folder for the whole run, removed at its end; each input
-// replaces everything in it (SQLite may have left journal files beside it).
-class InputFolder {
-public:
-    InputFolder()
-    {
-        char pattern[] = "/tmp/quorvel-fuzz-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        folder_ = pattern;
-        file_ = (folder_ / "eingabe.mti").string();
-    }
-    ~InputFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    const std::string &file() const { return file_; }
-
-    bool write(const uint8_t *data, size_t size) const
-    {
-        std::error_code ignored;
-        for (const auto &entry : std::filesystem::directory_iterator(folder_, ignored))
-            std::filesystem::remove(entry.path(), ignored);
-        FILE *out = std::fopen(file_.c_str(), "wb");
-        if (!out)
-            return false;
-        bool ok = std::fwrite(data, 1, size, out) == size;
-        return std::fclose(out) == 0 && ok;
-    }
-
-private:
-    std::filesystem::path folder_;
-    std::string file_;
-};
-
-const InputFolder &input()
-{
-    static const InputFolder folder;
-    return folder;
-}
 
 // Reads every field of the current record, blobs included.
 void readCurrent(MtHandle h, std::vector<unsigned char> &image)
@@ -81,12 +38,23 @@ void readCurrent(MtHandle h, std::vector<unsigned char> &image)
     }
 }
 
-void walk(MtHandle h, std::vector<unsigned char> &image)
+// The read-ahead grows from 16 rows to its largest, 512, after about a
+// thousand rows, alike in either direction and in any order; one long walk
+// forwards in the natural order goes that far.  Every other walk stops after
+// a few runs, past the point where a run continues from its last row.
+constexpr int kLongWalk = 2000;
+constexpr int kShortWalk = 100;
+
+// The records forwards (at most limit), then backwards (at most kShortWalk).
+// A move that fails (damaged storage) ends that way: trying it again reaches
+// nothing new.
+void walk(MtHandle h, std::vector<unsigned char> &image, int limit)
 {
     int visited = 0;
-    for (MtFirst(h); !MtIsEof(h) && visited < 2000; MtNext(h), ++visited)
+    for (int moved = MtFirst(h); moved >= 0 && !MtIsEof(h) && visited < limit; moved = MtNext(h), ++visited)
         readCurrent(h, image);
-    for (MtLast(h); !MtIsBof(h) && visited < 4000; MtPrior(h), ++visited)
+    visited = 0;
+    for (int moved = MtLast(h); moved >= 0 && !MtIsBof(h) && visited < kShortWalk; moved = MtPrior(h), ++visited)
         MtGetRecNo(h);
 }
 
@@ -95,7 +63,8 @@ int acceptAll(void *, const void *)
     return 1;
 }
 
-void useTable(MtHandle h, int mode)
+// Everything a table offers, on a handle open for writing.
+void useTable(MtHandle h)
 {
     const int size = MtRecordSize(h);
     const int count = MtFieldCount(h);
@@ -110,7 +79,7 @@ void useTable(MtHandle h, int mode)
             MtFieldAttribute(h, i, kind, MT_MAX_NAME, &present, text);
         }
     }
-    walk(h, image);
+    walk(h, image, kLongWalk);
     MtRecordCount(h);
 
     // Every index, and a key search on the first field of each.
@@ -123,7 +92,7 @@ void useTable(MtHandle h, int mode)
         MtFindIndex(h, text);
         if (MtSetIndex(h, n) < 0)
             continue;
-        walk(h, image);
+        walk(h, image, kShortWalk);
         MtFirst(h);
         if (MtReadRecord(h, image.data()) >= 0 && fieldCount > 0) {
             int32_t key[1] = {fields[0]};
@@ -139,12 +108,11 @@ void useTable(MtHandle h, int mode)
     MtSetFilterCallbacks(h, acceptAll, nullptr, acceptAll, nullptr);
     MtSelectFilters(h, 1, 1);
     MtEnableFilter(h, 1);
-    walk(h, image);
+    walk(h, image, kShortWalk);
     MtEnableFilter(h, 0);
 
-    // A write on whatever opened for writing: it succeeds or fails cleanly.
-    if (mode == MT_MODE_WRITE && MtFirst(h) >= 0 && !MtNoCurrent(h)
-        && MtLock(h) >= 0 && MtReadRecord(h, image.data()) >= 0) {
+    // A write: it succeeds or fails cleanly.
+    if (MtFirst(h) >= 0 && !MtNoCurrent(h) && MtLock(h) >= 0 && MtReadRecord(h, image.data()) >= 0) {
         MtWriteRecord(h, image.data());
         MtUpdate(h);
         MtCancel(h);
@@ -155,20 +123,27 @@ void useTable(MtHandle h, int mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size > (1 << 20) || !input().write(data, size))
+    // One thread, and nobody asks SQLite for its memory figures: it need not
+    // lock or count around every allocation.  Set before its first use.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) == SQLITE_OK &&
+                                   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    if (!configured)
+        std::abort();
+    if (size > (1 << 20))
         return 0;
-    for (int mode : {MT_MODE_READ, MT_MODE_WRITE}) {
-        MtHandle h = MtCreate(nullptr);
-        if (!h)
-            std::abort();
-        if (MtOpenTable(h, input().file().c_str(), mode) == MT_OPEN_OK)
-            useTable(h, mode);
-        char text[MT_NAME_BUFFER];
-        MtErrorText(text, h, 1);
-        MtDestroy(h);
-    }
+    // Opened for writing only: that reads the bytes as opening for reading
+    // does and adds the write.  An image takes no writer's lock, so a second
+    // open for reading would differ in nothing but refusing the write.
+    MtHandle h = MtCreate(nullptr);
+    if (!h)
+        std::abort();
+    if (MtOpenTableImage(h, "eingabe.mti", data, size, MT_MODE_WRITE) == MT_OPEN_OK)
+        useTable(h);
+    char text[MT_NAME_BUFFER];
+    MtErrorText(text, h, 1);
+    MtDestroy(h);
     MtHandle checker = MtCreate(nullptr);
-    MtCheckTable(checker, input().file().c_str());
+    MtCheckTableImage(checker, "eingabe.mti", data, size);
     MtDestroy(checker);
     return 0;
 }
