@@ -45,6 +45,14 @@ int openFlags(const std::string &path)
     return ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
 }
 
+// The name SQLite is given for a file.  SQLite reads ":memory:" as a
+// database in memory and, where URIs are allowed, "file:..." as a URI; a
+// relative name that begins with "./" is always read as a file.
+std::string sqliteFileName(const std::string &path)
+{
+    return !path.empty() && path[0] == '/' ? path : "./" + path;
+}
+
 // A connection serves one File, whose statement cache and counters have no
 // lock of their own: one thread at a time uses it.  So SQLite need not lock
 // the connection at every call either, which a jump by record number, one
@@ -229,7 +237,7 @@ void File::open(bool writer)
     // A file another program writes is refused before any reading.
     if (writer)
         lockForWriting();
-    db_ = openConnection(path_, flags);
+    db_ = openConnection(sqliteFileName(path_), flags);
     readStructure([this] { return static_cast<int64_t>(statOrFail(path_).st_size); });
 }
 
@@ -365,7 +373,7 @@ void createFile(const std::string &path, const Schema &schema)
     ::close(fd);
     sqlite3 *db = nullptr;
     try {
-        db = openConnection(temp, SQLITE_OPEN_READWRITE);
+        db = openConnection(sqliteFileName(temp), SQLITE_OPEN_READWRITE);
         // The write-ahead log lets readers in other processes go on while a
         // writer commits, and neither waits for the other.
         execute(db, "PRAGMA journal_mode = WAL");
@@ -421,7 +429,7 @@ void checkDatabase(sqlite3 *db, const std::function<int64_t()> &storedSize)
 void checkFile(const std::string &path)
 {
     statOrFail(path);
-    checkDatabase(openConnection(path, openFlags(path)),
+    checkDatabase(openConnection(sqliteFileName(path), openFlags(path)),
                   [&path] { return static_cast<int64_t>(statOrFail(path).st_size); });
 }
 
