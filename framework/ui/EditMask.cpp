@@ -207,12 +207,17 @@ std::string TEditMask::EditTextOf(std::string_view text) const
         while (q < count && !IsLiteral(q))
             ++q;
         // This group's part of the text runs to the literal that ends the
-        // group, when the text has it, else it is as long as the group.
+        // group, when the text has it, else it is as long as the group.  A
+        // literal standing right where the whole group ends wins over an
+        // earlier one: an empty position reads as a blank, so in a text the
+        // edit answered, a literal blank also stands inside the group.
         const std::string_view rest = text.substr(std::min(at, text.size()));
-        size_t length = std::min(rest.size(), static_cast<size_t>(q - p));
+        const size_t width = static_cast<size_t>(q - p);
+        size_t length = std::min(rest.size(), width);
         if (q < count) {
-            const size_t found = rest.find(FPositions[static_cast<size_t>(q)].literal);
-            if (found != std::string_view::npos)
+            const char literal = FPositions[static_cast<size_t>(q)].literal;
+            const size_t found = rest.find(literal);
+            if (found != std::string_view::npos && !(width < rest.size() && rest[width] == literal))
                 length = found;
         }
         fillGroup(editText, p, q, rest.substr(0, length));

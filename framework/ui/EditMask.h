@@ -55,8 +55,10 @@ public:
     // The text an edit showing editText answers ("_8:30" gives " 8:30").
     std::string TextOf(std::string_view editText) const;
     // A text (as a field or a program gives it) placed in the positions:
-    // with saved literals it is split at them and each part fills its group
-    // (from the right with '!', else from the left); a character that does
+    // with saved literals it is split at them (at the literal that stands
+    // right after a whole group, when it does: a text the edit answered
+    // places the same edit text) and each part fills its group (from the
+    // right with '!', else from the left); a character that does
     // not fit its position leaves it blank, and what is left over is dropped
     // ("8:30" gives "_8:30", "08:30:00" gives "08:30").
     std::string EditTextOf(std::string_view text) const;

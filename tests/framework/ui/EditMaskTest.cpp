@@ -68,6 +68,40 @@ INSTANTIATE_TEST_SUITE_P(
                       // What does not fit its position leaves it empty.
                       PlaceCase{"x8:3y", "_8:3_"}, PlaceCase{"30.12.1899", "30:_1"}));
 
+// An empty position reads as a blank, the same character as a literal blank
+// ('_' in a mask): the blank of an empty position before such a literal must
+// not end its group early, or a text read from the edit and written back
+// moves its characters.
+struct RoundCase {
+    const char *mask;
+    const char *editText;
+    const char *text;
+};
+
+class BlankLiteral : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(BlankLiteral, TheTextAnEditAnswersPlacesTheSameEditText)
+{
+    const TEditMask mask(GetParam().mask);
+    EXPECT_EQ(mask.TextOf(GetParam().editText), GetParam().text);
+    EXPECT_EQ(mask.EditTextOf(GetParam().text), GetParam().editText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlankLiteral,
+    ::testing::Values(RoundCase{"9_0", "_ 1", "  1"}, RoundCase{"9_0", "_ _", "   "},
+                      RoundCase{"9_0", "1 2", "1 2"}, RoundCase{"!99_00", "_1 23", " 1 23"},
+                      RoundCase{"99_99", "1_ _2", "1   2"}, RoundCase{"99_99;1;*", "*1 2*", " 1 2 "},
+                      RoundCase{"9\\ 9-9", "_ 1-_", "  1- "}));
+
+// A shorter text, as a field gives it, still ends its group at the first blank.
+TEST(EditMask, AShortTextEndsItsGroupAtTheFirstBlankLiteral)
+{
+    EXPECT_EQ(TEditMask("!99_00").EditTextOf("1 23"), "_1 23");
+    EXPECT_EQ(TEditMask("99_99").EditTextOf("1 2"), "1_ 2_");
+    EXPECT_EQ(TEditMask("9_0").EditTextOf(" 1"), "_ 1");
+}
+
 TEST(EditMask, OnlyAnOptionalPositionTakesABlank)
 {
     const TEditMask mask(Time);
