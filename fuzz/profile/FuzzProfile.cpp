@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -55,6 +56,14 @@ std::vector<std::string> sectionNames(const std::string &text)
     return names;
 }
 
+// Section names match without regard to letter case, and a name reaches the
+// settings as a C string, so "[FUZZeigene]" in the bytes is the section the
+// target writes into.
+bool isOwnSection(const std::string &name)
+{
+    return strcasecmp(name.c_str(), "FuzzEigene") == 0;
+}
+
 using Section = std::vector<std::pair<std::string, std::string>>;
 
 Section read(const std::string &section, const std::string &file)
@@ -78,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     std::map<std::string, Section> before;
     for (const std::string &name : sectionNames(text))
-        if (name != "FuzzEigene")
+        if (!isOwnSection(name))
             before[name] = read(name, file);
 
     if (!platform::WritePrivateProfileString("FuzzEigene", "Schluessel", "Wert", file))
