@@ -125,15 +125,6 @@ void TDidoZazuz::ApplyEngineFilter()
         check(MtEnableFilter(FHandle, 1));
 }
 
-namespace {
-
-struct TFilterKey {
-    std::vector<int32_t> fields;
-    std::vector<uint8_t> image;
-};
-
-} // namespace
-
 // The expression's top-level AND of exact equalities between a text or
 // whole-number field and a constant becomes the engine's filter key: the
 // storage then skips the records the expression would reject anyway.  Every
@@ -148,12 +139,15 @@ struct TFilterKey {
 // those few bytes instead of evaluating the tree.
 void TDidoZazuz::PushFilterKey()
 {
-    TFilterKey key;
-    key.image.assign(static_cast<size_t>(FImageSize), 0);
+    FKeyDecides = false;
+    FKeyFields.clear();
+    FKeyImage.assign(static_cast<size_t>(FImageSize), 0);
     std::vector<const TExprNode *> pending;
     if (FExprFilterOn && FExprFilter->Active() && !FExprFilter->MayRaise())
         pending.push_back(FExprFilter->Parser().Root());
-    bool decides = !pending.empty();
+    const bool judged = !pending.empty();
+    size_t comparisons = 0;
+    bool nullInKey = false;
     while (!pending.empty()) {
         const TExprNode *node = pending.back();
         pending.pop_back();
@@ -162,62 +156,50 @@ void TDidoZazuz::PushFilterKey()
             pending.push_back(node->Right.get());
             continue;
         }
-        decides = decides && node && node->Kind == xnOperator;
+        ++comparisons;
         if (!node || node->Kind != xnOperator)
             continue;
         // Prefix and case-insensitive comparisons are not exact equality.
         if (node->Operator != xoEqual || node->PartialLength != -1 || !node->Left || !node->Right ||
             node->Left->Kind != xnField || node->Right->Kind != xnConstant ||
-            key.fields.size() == MT_MAX_KEY_FIELDS) {
-            decides = false;
+            FKeyFields.size() == MT_MAX_KEY_FIELDS)
             continue;
-        }
         TField *field = FindField(node->Left->Value.StringRef());
-        if (!field || field->FieldKind() != fkData || field->FieldNo() < 1) {
-            decides = false;
+        if (!field || field->FieldKind() != fkData || field->FieldNo() < 1)
             continue;
-        }
         const int32_t index = field->FieldNo() - 1;
-        if (std::find(key.fields.begin(), key.fields.end(), index) != key.fields.end()) {
-            decides = false;
+        if (std::find(FKeyFields.begin(), FKeyFields.end(), index) != FKeyFields.end())
             continue;
-        }
         const TEngineField &engine = engineField(*field);
         const TVariant &value = node->Right->Value;
-        uint8_t *at = key.image.data() + engine.offset;
+        uint8_t *at = FKeyImage.data() + engine.offset;
         if (value.IsNull()) {
             // How a null compares is the expression's to say.
-            decides = false;
-            key.image[static_cast<size_t>(index)] = 0;
+            nullInKey = true;
+            FKeyImage[static_cast<size_t>(index)] = 0;
         } else if (engine.type == 'S' && value.Type() == TVarType::String) {
             const std::string &text = value.StringRef();
             // A longer text matches no stored one; cutting it would match some.
-            if (text.size() > static_cast<size_t>(engine.size - 1) || text.find('\0') != std::string::npos) {
-                decides = false;
+            if (text.size() > static_cast<size_t>(engine.size - 1) || text.find('\0') != std::string::npos)
                 continue;
-            }
             std::memcpy(at, text.data(), text.size());
-            key.image[static_cast<size_t>(index)] = 1;
+            FKeyImage[static_cast<size_t>(index)] = 1;
         } else if ((engine.type == 'I' || engine.type == 'A') && value.Type() == TVarType::Integer) {
             int64_t number = value.ToInt64();
-            if (number < INT32_MIN || number > INT32_MAX) {
-                decides = false;
+            if (number < INT32_MIN || number > INT32_MAX)
                 continue;
-            }
             int32_t stored = static_cast<int32_t>(number);
             std::memcpy(at, &stored, sizeof stored);
-            key.image[static_cast<size_t>(index)] = 1;
+            FKeyImage[static_cast<size_t>(index)] = 1;
         } else {
-            decides = false;
             continue;
         }
-        key.fields.push_back(index);
+        FKeyFields.push_back(index);
     }
-    check(MtSetFilterKey(FHandle, key.fields.data(), static_cast<int32_t>(key.fields.size()),
-                         key.image.data()));
-    FKeyDecides = decides;
-    FKeyFields = std::move(key.fields);
-    FKeyImage = std::move(key.image);
+    check(MtSetFilterKey(FHandle, FKeyFields.data(), static_cast<int32_t>(FKeyFields.size()), FKeyImage.data()));
+    // The key decides when every comparison of the expression became part of
+    // it, none of them with a null.
+    FKeyDecides = judged && comparisons == FKeyFields.size() && !nullInKey;
 }
 
 // The key's fields of image hold the key's values: not null, and the same
