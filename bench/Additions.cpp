@@ -214,13 +214,20 @@ CallRealTimes measureCallReal(const std::string &folder, int repeats)
     times.lines = lines.size();
     times.rules = rules.size();
     for (int r = 0; r < repeats; ++r) {
-        auto start = Clock::now();
-        const std::vector<callprice::TOffer> real = callprice::PriceCall(lines, lines, rules, call);
-        times.realSeconds.push_back(secondsSince(start));
-
-        start = Clock::now();
-        const std::vector<wholecall::TOffer> whole = wholecall::PriceCall(lines, kRealStartMinute, kRealMinutes);
-        times.wholeSeconds.push_back(secondsSince(start));
+        std::vector<callprice::TOffer> real;
+        std::vector<wholecall::TOffer> whole;
+        inTurn(
+            r,
+            [&] {
+                const auto start = Clock::now();
+                real = callprice::PriceCall(lines, lines, rules, call);
+                times.realSeconds.push_back(secondsSince(start));
+            },
+            [&] {
+                const auto start = Clock::now();
+                whole = wholecall::PriceCall(lines, kRealStartMinute, kRealMinutes);
+                times.wholeSeconds.push_back(secondsSince(start));
+            });
 
         if (real.size() != whole.size() || real.empty())
             throw std::runtime_error("call real: " + std::to_string(real.size()) + " offers under billing rules, " +
@@ -275,24 +282,24 @@ CallCostTimes measureCallCost(const std::string &folder, int minutes, int repeat
         expectSameLines("call cost", checked, sides.rawKeys(), true);
         expected = checked.size();
     }
-    // In turns, each side first in every other turn, so that a busy moment
-    // of the machine does not fall on one side only.
+    // In turns, each side first in every other turn.
     for (int i = 0; i < repeats; ++i) {
+        std::vector<searchrules::TResultLine> lines;
+        std::vector<wholecall::TOffer> offers;
+        auto ours = [&] {
+            const auto start = Clock::now();
+            lines = sides.readerLines();
+            times.readSeconds.push_back(secondsSince(start));
+            offers = wholecall::PriceCall(lines, kStartMinute, minutes);
+            times.callSeconds.push_back(secondsSince(start));
+        };
         auto raw = [&] {
             const auto start = Clock::now();
             const int64_t rows = sides.rawLines();
             times.rawSeconds.push_back(secondsSince(start));
             expectSameCount("call cost", expected, rows);
         };
-        if (i % 2 == 1)
-            raw();
-        auto start = Clock::now();
-        const std::vector<searchrules::TResultLine> lines = sides.readerLines();
-        times.readSeconds.push_back(secondsSince(start));
-        const std::vector<wholecall::TOffer> offers = wholecall::PriceCall(lines, kStartMinute, minutes);
-        times.callSeconds.push_back(secondsSince(start));
-        if (i % 2 == 0)
-            raw();
+        inTurn(i, ours, raw);
 
         expectSameCount("call cost", lines.size(), static_cast<int64_t>(expected));
         if (offers.empty())
@@ -311,21 +318,22 @@ DayChartTimes measureDayChart(const std::string &folder, int repeats)
     expectSameLines("day chart", sides.readerLines(), sides.rawKeys(), false);
     for (int r = 0; r < repeats; ++r) {
         int64_t rawLines = 0;
+        std::vector<searchrules::TResultLine> lines;
+        std::vector<daychart::TStretch> stretches;
         auto raw = [&] {
             const auto start = Clock::now();
             rawLines = sides.rawLines();
             times.rawSeconds.push_back(secondsSince(start));
         };
-        if (r % 2 == 0)
-            raw();
-        auto start = Clock::now();
-        const std::vector<searchrules::TResultLine> lines = sides.readerLines();
-        const auto read = Clock::now();
-        const std::vector<daychart::TStretch> stretches = daychart::Stretches(lines);
-        times.oursSeconds.push_back(secondsSince(start));
-        times.stretchSeconds.push_back(secondsSince(read));
-        if (r % 2 == 1)
-            raw();
+        auto ours = [&] {
+            const auto start = Clock::now();
+            lines = sides.readerLines();
+            const auto read = Clock::now();
+            stretches = daychart::Stretches(lines);
+            times.oursSeconds.push_back(secondsSince(start));
+            times.stretchSeconds.push_back(secondsSince(read));
+        };
+        inTurn(r, raw, ours);
 
         expectSameCount("day chart", lines.size(), rawLines);
         if (stretches.empty() || stretches.front().First != 0 || stretches.back().End != searchrules::kMinutesOfDay)

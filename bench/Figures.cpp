@@ -20,15 +20,8 @@ double timePass(Side &side)
 PairTimes timeInTurns(Side &ours, Side &raw, int repetitions)
 {
     PairTimes times;
-    for (int turn = 0; turn < repetitions; ++turn) {
-        if (turn % 2 == 0) {
-            times.ours.push_back(timePass(ours));
-            times.raw.push_back(timePass(raw));
-        } else {
-            times.raw.push_back(timePass(raw));
-            times.ours.push_back(timePass(ours));
-        }
-    }
+    for (int turn = 0; turn < repetitions; ++turn)
+        inTurn(turn, [&] { times.ours.push_back(timePass(ours)); }, [&] { times.raw.push_back(timePass(raw)); });
     return times;
 }
 

@@ -14,6 +14,21 @@ struct PairTimes {
     std::vector<double> raw;
 };
 
+// One turn of a pair: a first in even turns, b first in odd ones, so that
+// neither always runs with the caches the other has just warmed and a busy
+// moment of the machine falls on both.
+template <class A, class B>
+void inTurn(int turn, A &&a, B &&b)
+{
+    if (turn % 2 == 0) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+}
+
 // Runs repetitions passes of each side in turns, ours first in the even
 // turns and raw first in the odd ones, so that neither side always runs
 // with the caches the other has just warmed.  Only run() is timed.
