@@ -31,5 +31,7 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_QPA_PLATFORM=xcb
 export LANG=de_DE.UTF-8
 cd "$work/elsewhere"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1024x768x24" \
+# The session bus inside the X server: the accessibility bus it starts
+# must reach this display, not one the caller's DISPLAY names.
+xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
   /usr/bin/python3 "$src/tests/package/drive_installed.py" "$work/root" "$work/elsewhere"
