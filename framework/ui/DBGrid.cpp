@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -133,9 +134,43 @@ void TDBGridColumns::changed()
 
 // ---- TDBGrid: set-up -----------------------------------------------------------------------
 
+namespace {
+
+// A grid's title row or row header.  Qt measures every title in bold, the
+// font it draws a highlighted section in; a header that highlights nothing
+// draws its titles in its own font only, and is measured in that, so the
+// bold font is never loaded (a font engine fewer for each grid's start).
+class TDBGridHeader : public QHeaderView {
+public:
+    TDBGridHeader(Qt::Orientation orientation, QWidget *parent) : QHeaderView(orientation, parent)
+    {
+        // As QTableView makes its own headers.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (highlightSections() || !model())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logicalIndex;
+        option.fontMetrics = fontMetrics();
+        option.text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+};
+
+} // namespace
+
 TDBGrid::TDBGrid(QWidget *parent)
     : QTableView(parent), FColumns(*this), FLink(std::make_unique<TDBGridLink>(*this))
 {
+    setHorizontalHeader(new TDBGridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new TDBGridHeader(Qt::Vertical, this));
     FModel = new TDBGridModel(*this);
     FDelegate = new TDBGridDelegate(*this);
     setModel(FModel);

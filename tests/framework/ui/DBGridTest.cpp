@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -863,6 +864,24 @@ TEST_F(GridColumns, AColumnTheUserMovesOrResizesChangesTheColumnList)
     EXPECT_EQ(title(4), "Tag");
     EXPECT_EQ(header->sectionSize(4), 79);
     EXPECT_EQ(header->sectionSize(3), 60);
+}
+
+TEST_F(GridColumns, TheTitleRowIsMeasuredInTheFontItsTitlesAreDrawnIn)
+{
+    open();
+    QHeaderView *header = grid->horizontalHeader();
+    // The title row highlights no column, so its titles are never drawn bold.
+    ASSERT_FALSE(header->highlightSections());
+    QFont font = grid->TitleFont();
+    const QFontMetrics plain(font);
+    font.setBold(true);
+    const QFontMetrics bold(font);
+    const QString title = QStringLiteral("Tarifzone");
+    ASSERT_GT(bold.horizontalAdvance(title), plain.horizontalAdvance(title)) << "else the case shows nothing";
+    // A title's room: its text in the title font between the header's two margins.
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    EXPECT_EQ(header->sectionSizeHint(Tarifzone), plain.size(0, title).width() + 2 * margin);
+    EXPECT_EQ(header->sizeHint().height(), plain.height() + 2 * margin);
 }
 
 // ---- Leaving the grid ---------------------------------------------------------------------------
