@@ -8,9 +8,11 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include "app/DlgInfo.h"
 #include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
+#include "app/IconPixels.h"
 #include "app/SearchRules.h"
 #include "framework/Format.h"
 #include "framework/ui/DBEdit.h"
@@ -141,11 +144,12 @@ int ScaledFontSize(int points, int dpi)
 
 QIcon ProgramIcon()
 {
-    // Named with their suffix: Qt then reads them as PNG at once, without
-    // asking the MIME database or loading every image plugin to tell.
+    // The sizes' pixels are in the program, ready to show: nothing to decode.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    for (const TIconPixels &size : ProgramIconPixels())
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(size.Pixels), size.Size,
+                                                 size.Size, size.Size * 4,
+                                                 QImage::Format_ARGB32_Premultiplied)));
     return icon;
 }
 

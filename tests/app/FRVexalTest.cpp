@@ -1405,6 +1405,23 @@ TEST_F(MainWindowTest, TheWindowCarriesTheProgramsIconInEverySize)
     }
 }
 
+TEST(ProgramIcon, EverySizeShowsThePixelsOfItsPictureFile)
+{
+    const QIcon icon = ProgramIcon();
+    for (int size : {16, 24, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        // The picture files the program's pixels are made from, read by Qt's
+        // own PNG reader.
+        const QImage file(QStringLiteral(QUORVEL_SOURCE_DIR "/app/resources/icon/quorvel-%1.png").arg(size));
+        ASSERT_EQ(file.size(), QSize(size, size));
+        // Compared as a pixmap holds them, with the colour premultiplied by
+        // the opacity (the file's form cannot be told back exactly from that).
+        const QImage shown = icon.pixmap(QSize(size, size)).toImage();
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  file.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+}
+
 TEST_F(MainWindowTest, UnderTheProgramsApplicationIconTheWindowShowsThatOneIcon)
 {
     makeFiles();
