@@ -23,5 +23,5 @@ export QT_QPA_PLATFORM=xcb
 export LANG=de_DE.UTF-8
 # The session bus inside the X server: the accessibility bus it starts
 # must reach this display, not one the caller's DISPLAY names.
-exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+"$src/tests/support/with_xvfb.sh" dbus-run-session -- \
   /usr/bin/python3 "$src/tests/e2e/drive_window.py" "$run"

@@ -33,5 +33,5 @@ export LANG=de_DE.UTF-8
 cd "$work/elsewhere"
 # The session bus inside the X server: the accessibility bus it starts
 # must reach this display, not one the caller's DISPLAY names.
-xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+"$src/tests/support/with_xvfb.sh" dbus-run-session -- \
   /usr/bin/python3 "$src/tests/package/drive_installed.py" "$work/root" "$work/elsewhere"
