@@ -22,6 +22,9 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export QT_QPA_PLATFORM=xcb
 export LANG=de_DE.UTF-8
 # The session bus inside the X server: the accessibility bus it starts
-# must reach this display, not one the caller's DISPLAY names.
-"$src/tests/support/with_xvfb.sh" dbus-run-session -- \
+# must reach this display, not one the caller's DISPLAY names.  -noreset:
+# otherwise the server resets whenever its last client goes, and a program
+# that connects during the reset is turned away.  Without it about one run
+# in three of ctest -j2 failed so ("could not connect to display").
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" dbus-run-session -- \
   /usr/bin/python3 "$src/tests/e2e/drive_window.py" "$run"
