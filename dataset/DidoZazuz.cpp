@@ -300,16 +300,15 @@ void TDidoZazuz::ReadThrough(const std::function<void(const uint8_t *image)> &vi
             failure = std::current_exception();
         }
     }
-    if (!failure) {
-        First();
-        return;
+    if (failure) {
+        try {
+            First();
+        } catch (...) {
+            // The first failure is the one the caller hears of.
+        }
+        std::rethrow_exception(failure);
     }
-    try {
-        First();
-    } catch (...) {
-        // The first failure is the one the caller hears of.
-    }
-    std::rethrow_exception(failure);
+    First();
 }
 
 TImageField TDidoZazuz::ImageField(const std::string &name)

@@ -18,22 +18,24 @@ void TImageField::require(std::string_view letters, const char *typeName) const
         throw EDatabaseError(FormatMessage(Messages().fieldTypeConvert, {FName, typeName}));
 }
 
-int32_t TImageField::AsInteger(const uint8_t *image) const
+template <class T> T TImageField::stored(const uint8_t *image) const
 {
-    require("IA", "Integer");
-    int32_t value = 0;
+    T value{};
     if (!IsNull(image))
         std::memcpy(&value, image + FOffset, sizeof value);
     return value;
 }
 
+int32_t TImageField::AsInteger(const uint8_t *image) const
+{
+    require("IA", "Integer");
+    return stored<int32_t>(image);
+}
+
 double TImageField::AsFloat(const uint8_t *image) const
 {
     require("FRC", "Float");
-    double value = 0;
-    if (!IsNull(image))
-        std::memcpy(&value, image + FOffset, sizeof value);
-    return value;
+    return stored<double>(image);
 }
 
 Currency TImageField::AsCurrency(const uint8_t *image) const
@@ -46,11 +48,9 @@ TDateTime TImageField::AsDateTime(const uint8_t *image) const
     require("D", "DateTime");
     if (IsNull(image))
         return 0.0;
-    double stored = 0;
-    std::memcpy(&stored, image + FOffset, sizeof stored);
     // Through the field's own form, milliseconds, as a record buffer holds it.
     double milliseconds = 0;
-    StoredDateTimeToField(stored, ftDateTime, &milliseconds);
+    StoredDateTimeToField(stored<double>(image), ftDateTime, &milliseconds);
     return MSecsToDateTime(milliseconds);
 }
 

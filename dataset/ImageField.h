@@ -39,4 +39,6 @@ private:
     // Raises the field objects' "cannot be read as" error unless the type is
     // one of letters.
     void require(std::string_view letters, const char *typeName) const;
+    // The fixed-size value stored at the field's place; zero when null.
+    template <class T> T stored(const uint8_t *image) const;
 };
