@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 #include "dataset/DidoZazuz.h"
 #include "framework/Component.h"
 #include "framework/DataSource.h"

@@ -1,7 +1,7 @@
 // TDMT: the stored components of the data module and their properties.
 #include "app/DMT.h"
 
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 
 #include "framework/Application.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CallList.h"
+#include "tariff/CallList.h"
 
 class QComboBox;
 class QDateEdit;

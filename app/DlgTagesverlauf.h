@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DayChart.h"
+#include "tariff/DayChart.h"
 #include "framework/ui/AskSaveFileName.h"
 
 class QComboBox;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "app/TariffCheck.h"
+#include "tariff/TariffCheck.h"
 
 class QLabel;
 class QListWidget;

@@ -20,7 +20,7 @@
 #include <iterator>
 #include <optional>
 
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 #include "app/DMT.h"
 #include "app/DlgAbrechnung.h"
 #include "app/DlgGespraechskosten.h"
@@ -28,7 +28,7 @@
 #include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
 #include "app/IconPixels.h"
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 #include "framework/Format.h"
 #include "framework/ui/DBEdit.h"
 #include "framework/ui/DBGrid.h"

@@ -18,7 +18,7 @@
 
 #include "app/MainWindowParts.h"
 #include "framework/ui/AskSaveFileName.h"
-#include "app/TariffReader.h"
+#include "tariff/TariffReader.h"
 #include "framework/Convert.h"
 
 class QAction;

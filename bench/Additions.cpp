@@ -1,8 +1,8 @@
 #include "bench/Additions.h"
 
-#include "app/DayChart.h"
-#include "app/TariffReader.h"
-#include "app/WholeCall.h"
+#include "tariff/DayChart.h"
+#include "tariff/TariffReader.h"
+#include "tariff/WholeCall.h"
 #include "bench/EngineTable.h"
 #include "bench/Figures.h"
 #include "bench/Image.h"

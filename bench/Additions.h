@@ -5,7 +5,7 @@
 // the whole-minute price of the same call on the same lines.
 #pragma once
 
-#include "app/CallPrice.h"
+#include "tariff/CallPrice.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 
 #include "app/DMT.h"
 #include "app/FRVexal.h"
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/ui/DBGrid.h"

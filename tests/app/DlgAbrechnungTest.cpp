@@ -2,7 +2,7 @@
 // table files the program creates (the shipped layout, with its limits and
 // defaults) or a test makes: rows added, chosen, refused and deleted with
 // real keys and clicks, and what is stored read back from the files.
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 #include "app/CallTables.h"
 #include "app/DlgAbrechnung.h"
 
@@ -11,7 +11,7 @@
 #include "framework/FormatSettings.h"
 #include "framework/ui/DBGrid.h"
 #include "framework/ui/DBNavigator.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/Keys.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"

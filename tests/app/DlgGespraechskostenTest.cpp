@@ -6,7 +6,7 @@
 #include "app/DlgGespraechskosten.h"
 
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/Keys.h"
 #include "tests/support/Text.h"
 

@@ -5,7 +5,7 @@
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 

@@ -2,14 +2,14 @@
 // made by the test: the search as the user runs it, choosing result lines,
 // the company commands, the find dialog, the read-me command, the font rule,
 // the start with missing files, and what assistive tools read.
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 #include "app/DMT.h"
 #include "app/DlgAbrechnung.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
 #include "app/FRVexal.h"
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 
 #include "framework/Application.h"
 #include "framework/Format.h"
@@ -24,7 +24,7 @@
 #include "framework/ui/SpeedButton.h"
 #include "dataset/DidoZazuz.h"
 #include "platform/Screen.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Keys.h"
 #include "tests/support/TempDir.h"

@@ -2,7 +2,7 @@
 // the way the run script builds them, then opened through the module's
 // tables, so that a schema that drifts from the stored fields shows here; and
 // the billing rules and prefixes as the call's price reads them.
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 #include "app/DMT.h"
 
 #include "framework/Application.h"

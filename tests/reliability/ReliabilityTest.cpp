@@ -14,7 +14,7 @@
 // a whole run of it took: the outcome at each moment is checked, never how
 // long anything took.
 #include "engine/Mt.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/engine/Fixture.h"
 #include "tests/support/TempDir.h"
 

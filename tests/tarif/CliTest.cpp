@@ -1,9 +1,9 @@
 // tarif as a black box: the real executable on table files made by mti from
 // CSV text with the shipped schemas, and on the shipped sample data.
-#include "app/CallData.h"
-#include "app/CallList.h"
-#include "app/CallPrice.h"
-#include "app/TariffReader.h"
+#include "tariff/CallData.h"
+#include "tariff/CallList.h"
+#include "tariff/CallPrice.h"
+#include "tariff/TariffReader.h"
 #include "framework/Convert.h"
 #include "framework/FormatSettings.h"
 #include "tests/mti/RunMti.h"

@@ -6,9 +6,9 @@
 // stay in Windows-1252.
 #pragma once
 
-#include "app/CallData.h"
-#include "app/TariffCheck.h"
-#include "app/TariffReader.h"
+#include "tariff/CallData.h"
+#include "tariff/TariffCheck.h"
+#include "tariff/TariffReader.h"
 
 #include <memory>
 #include <optional>

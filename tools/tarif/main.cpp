@@ -3,10 +3,10 @@
 // Exit code 0 on success (for check: nothing found), 1 with the error's
 // message as the last line of standard error (for check: findings), 2 for a
 // command line it does not understand.
-#include "app/CallData.h"
-#include "app/CallPrice.h"
-#include "app/TariffCheck.h"
-#include "app/WholeCall.h"
+#include "tariff/CallData.h"
+#include "tariff/CallPrice.h"
+#include "tariff/TariffCheck.h"
+#include "tariff/WholeCall.h"
 #include "framework/Format.h"
 #include "text/Cp1252.h"
 #include "text/Csv.h"

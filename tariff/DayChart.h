@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 
 namespace daychart {
 

@@ -1,12 +1,12 @@
 // The real price of one call: billing increments, fee and least price, the
 // kind of day of every date the call touches, and the zone of a dialled
 // number.  Every expected value is worked out by hand in the comments.
-#include "app/CallPrice.h"
+#include "tariff/CallPrice.h"
 
 #include "framework/Exceptions.h"
 #include "framework/Format.h"
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/Raises.h"
 #include "tests/support/Text.h"
 

@@ -1,4 +1,4 @@
-#include "app/CallList.h"
+#include "tariff/CallList.h"
 
 #include "framework/Convert.h"
 #include "framework/Format.h"

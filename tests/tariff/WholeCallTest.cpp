@@ -1,9 +1,9 @@
 // The price of a whole call at each company, on a small set of lines whose
 // totals are worked out by hand in the comments.
-#include "app/WholeCall.h"
+#include "tariff/WholeCall.h"
 
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/Text.h"
 
 #include <gtest/gtest.h>

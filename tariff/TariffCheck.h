@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SearchRules.h"
-#include "app/TariffReader.h"
+#include "tariff/SearchRules.h"
+#include "tariff/TariffReader.h"
 
 namespace tariffcheck {
 

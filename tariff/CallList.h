@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CallData.h"
-#include "app/CallPrice.h"
-#include "app/SearchRules.h"
+#include "tariff/CallData.h"
+#include "tariff/CallPrice.h"
+#include "tariff/SearchRules.h"
 
 namespace calllist {
 

@@ -1,11 +1,11 @@
 // The day's cheapest stretches: a small set of lines worked out by hand, the
 // minute range of a line against the search's rule at odd times, and many
 // random lines against a minute-by-minute reference.
-#include "app/DayChart.h"
+#include "tariff/DayChart.h"
 
-#include "app/WholeCall.h"
+#include "tariff/WholeCall.h"
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/Text.h"
 
 #include <gtest/gtest.h>

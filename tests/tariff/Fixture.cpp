@@ -1,4 +1,4 @@
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 
 #include <gtest/gtest.h>
 

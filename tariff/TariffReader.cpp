@@ -1,4 +1,4 @@
-#include "app/TariffReader.h"
+#include "tariff/TariffReader.h"
 
 #include "dataset/DidoZazuz.h"
 

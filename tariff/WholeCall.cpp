@@ -1,4 +1,4 @@
-#include "app/WholeCall.h"
+#include "tariff/WholeCall.h"
 
 
 namespace wholecall {

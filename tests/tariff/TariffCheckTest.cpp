@@ -1,8 +1,8 @@
 // The checks of the tariff lines, on lines that hold one fault of each kind.
-#include "app/TariffCheck.h"
+#include "tariff/TariffCheck.h"
 
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The call list's texts without a window: the note on a number's zone in
 // each of its cases, the billing text, the kind of day of a date.
-#include "app/CallList.h"
+#include "tariff/CallList.h"
 
 #include "framework/FormatSettings.h"
 #include "tests/support/Text.h"

@@ -1,4 +1,4 @@
-#include "app/TariffCheck.h"
+#include "tariff/TariffCheck.h"
 
 #include "framework/Format.h"
 

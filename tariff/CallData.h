@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CallPrice.h"
+#include "tariff/CallPrice.h"
 
 namespace calldata {
 

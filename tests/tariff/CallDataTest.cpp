@@ -2,11 +2,11 @@
 // call's price reads them: from table files and a vexal.ini made by the test,
 // the files missing, broken, with other fields, and with rows that cannot
 // price a call.
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 #include "tools/mti/Commands.h"

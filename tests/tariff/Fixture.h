@@ -3,7 +3,7 @@
 // fields and indexes, filled with the rows a test gives.  Paths are relative to the current folder.
 #pragma once
 
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 #include "tests/engine/Fixture.h"
 
 #include <random>

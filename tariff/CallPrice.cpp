@@ -1,4 +1,4 @@
-#include "app/CallPrice.h"
+#include "tariff/CallPrice.h"
 
 #include "framework/Exceptions.h"
 #include "framework/Format.h"

@@ -1,4 +1,4 @@
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 
 #include <algorithm>
 

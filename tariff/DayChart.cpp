@@ -1,4 +1,4 @@
-#include "app/DayChart.h"
+#include "tariff/DayChart.h"
 
 #include "framework/Format.h"
 

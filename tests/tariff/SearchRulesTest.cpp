@@ -2,13 +2,13 @@
 // looks for, the default day, the time window; and the three together on the
 // program's own search table over a real tariff file.
 #include "app/DMT.h"
-#include "app/SearchRules.h"
-#include "app/TariffReader.h"
+#include "tariff/SearchRules.h"
+#include "tariff/TariffReader.h"
 
 #include "framework/Application.h"
 #include "framework/Format.h"
 #include "framework/FormatSettings.h"
-#include "tests/app/Fixture.h"
+#include "tests/tariff/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 

@@ -1,4 +1,4 @@
-#include "app/CallData.h"
+#include "tariff/CallData.h"
 
 #include "dataset/CreateTable.h"
 #include "dataset/DidoZazuz.h"

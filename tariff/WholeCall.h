@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CallPrice.h"
-#include "app/SearchRules.h"
+#include "tariff/CallPrice.h"
+#include "tariff/SearchRules.h"
 
 namespace wholecall {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SearchRules.h"
+#include "tariff/SearchRules.h"
 #include "framework/Convert.h"
 
 namespace callprice {
