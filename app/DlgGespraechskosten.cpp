@@ -49,10 +49,10 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 
 } // namespace
 
-TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, calllist::TCallList callList,
+TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList offerList,
                                            const std::vector<std::string> &zones, const std::string &zone,
                                            TDateTime today, int startMinute)
-    : QDialog(owner), FCallList(std::move(callList))
+    : QDialog(owner), FOfferList(std::move(offerList))
 {
     setObjectName("DlgGespraechskosten");
     setWindowTitle(QString::fromUtf8("Gesprächskosten"));
@@ -99,9 +99,9 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, calllist::TCallList c
     SEdSekunden->setAccessibleName("Dauer, Sekunden");
     form->addRow(labelFor(this, "Tarif&zone", CBTarifzone), CBTarifzone);
 
-    Kosten = new QStandardItemModel(0, static_cast<int>(calllist::Titles().size()), this);
+    Kosten = new QStandardItemModel(0, static_cast<int>(offerlist::Titles().size()), this);
     QStringList titles;
-    for (const std::string &title : calllist::Titles())
+    for (const std::string &title : offerlist::Titles())
         titles.append(toQString(title));
     Kosten->setHorizontalHeaderLabels(titles);
     TVKosten = new QTableView(this);
@@ -161,7 +161,7 @@ TDateTime TDlgGespraechskosten::startDate() const
 
 void TDlgGespraechskosten::numberChanged()
 {
-    const calllist::TNumberZone found = FCallList.ZoneOf(fromQString(EdRufnummer->text()));
+    const offerlist::TNumberZone found = FOfferList.ZoneOf(fromQString(EdRufnummer->text()));
     LbZoneHinweis->setText(toQString(found.Note));
     if (found.Tarifzone) {
         // One calculation for the number, not a second one for the zone.
@@ -180,7 +180,7 @@ void TDlgGespraechskosten::numberChanged()
 void TDlgGespraechskosten::Recalculate()
 {
     const TDateTime date = startDate();
-    LbTagesart->setText(toQString(calllist::DayKindText(date)));
+    LbTagesart->setText(toQString(offerlist::DayKindText(date)));
     callprice::TCall call;
     const QTime start = TEdBeginn->time();
     call.Start = date + searchrules::TimeOfMinute(start.hour() * 60 + start.minute());
@@ -189,7 +189,7 @@ void TDlgGespraechskosten::Recalculate()
     // Whatever the pricing refuses leaves an empty list, not an old one.
     FRows.clear();
     Kosten->removeRows(0, Kosten->rowCount());
-    FRows = FCallList.Rows(call, fromQString(EdRufnummer->text()));
+    FRows = FOfferList.Rows(call, fromQString(EdRufnummer->text()));
     for (const std::vector<std::string> &texts : FRows) {
         QList<QStandardItem *> items;
         for (const std::string &text : texts)
@@ -202,7 +202,7 @@ void TDlgGespraechskosten::Recalculate()
 std::string TDlgGespraechskosten::CopyText() const
 {
     std::vector<TGridTextColumn> columns;
-    for (const std::string &title : calllist::Titles())
+    for (const std::string &title : offerlist::Titles())
         columns.push_back({title, {}});
     TGridRows rows;
     QModelIndexList selected = TVKosten->selectionModel()->selectedRows();

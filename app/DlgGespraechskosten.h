@@ -4,7 +4,7 @@
 // in minutes and seconds and the zone; the list shows every company with
 // lines for the call, cheapest total first, then those with an increment no
 // line covers.  It is worked out again whenever an input changes; the
-// pricing and every text of the list are calllist's and callprice's.
+// pricing and every text of the list are offerlist's and callprice's.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tariff/CallList.h"
+#include "tariff/OfferList.h"
 
 class QComboBox;
 class QDateEdit;
@@ -29,7 +29,7 @@ class TDlgGespraechskosten : public QDialog {
 public:
     // zones: the zone box's list with zone its current text; today: the
     // date the call starts on; startMinute: the minute of the day it starts.
-    TDlgGespraechskosten(QWidget *owner, calllist::TCallList callList, const std::vector<std::string> &zones,
+    TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList offerList, const std::vector<std::string> &zones,
                          const std::string &zone, TDateTime today, int startMinute);
 
     QLineEdit *EdRufnummer = nullptr;
@@ -44,14 +44,14 @@ public:
     QStandardItemModel *Kosten = nullptr;
 
     // The list's rows as shown, one text per column (Windows-1252).
-    const calllist::TRows &Rows() const { return FRows; }
+    const offerlist::TRows &Rows() const { return FRows; }
     // What Ctrl+C puts on the clipboard: a header line and the selected
     // rows (all rows when none is selected), cells separated by tabs.
     std::string CopyText() const;
 
 private:
-    calllist::TCallList FCallList;
-    calllist::TRows FRows;
+    offerlist::TOfferList FOfferList;
+    offerlist::TRows FRows;
 
     TDateTime startDate() const;
     void numberChanged();

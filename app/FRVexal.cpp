@@ -700,9 +700,9 @@ void TFRVexal::Gesprchskosten1Click()
     // code of the settings.  A file that cannot be read as such a table keeps
     // the dialog closed with a message naming it: prices on rules that are
     // not the person's would look right and be wrong.
-    calllist::TCallList callList(zoneDayLines(), calldata::ReadCallData(),
-                                 calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"));
-    TDlgGespraechskosten dialog(this, std::move(callList), HistoryItems(THistoryBox::Tarifzonen), choice.zone,
+    offerlist::TOfferList offerList(zoneDayLines(), calldata::ReadCallData(),
+                                   calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"));
+    TDlgGespraechskosten dialog(this, std::move(offerList), HistoryItems(THistoryBox::Tarifzonen), choice.zone,
                                 std::floor(Clock()), choice.minute);
     dialog.exec();
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-using apptest::at;
+using tarifftest::at;
 using testsupport::u;
 using Lines = std::vector<std::string>;
 using Box = TMainWindowParts::THistoryBox;
@@ -79,10 +79,10 @@ protected:
     // three lines, company 1 one.
     void makeFiles()
     {
-        apptest::makeCompanyFile({{1, "Zeta Fon", "Weg 1", "10115", "Berlin", "01011"},
+        tarifftest::makeCompanyFile({{1, "Zeta Fon", "Weg 1", "10115", "Berlin", "01011"},
                                   {3, "Mitte Tel", "Gasse 2", "20095", "Hamburg", "01033"},
                                   {7, "Alpha Tel", "Kai 3", "28195", "Bremen", "01077"}});
-        apptest::makeTariffFile({{at(0, 0), at(8, 0), "City", 0.05, "WT", 7},
+        tarifftest::makeTariffFile({{at(0, 0), at(8, 0), "City", 0.05, "WT", 7},
                                  {at(8, 0), at(18, 0), "City", 0.10, "WT", 7},
                                  {at(18, 0), 1.0, "Fern", 0.07, "WE", 7},
                                  {at(8, 0), at(18, 0), "City", 0.09, "WT", 1}});
@@ -103,7 +103,7 @@ protected:
     TDidoZazuz &lines() { return *module->MTbTarife; }
     int companyId() { return companies().FieldByName("ID").AsInteger(); }
 
-    static std::vector<int> lineIds() { return apptest::tariffLineIds(); }
+    static std::vector<int> lineIds() { return tarifftest::tariffLineIds(); }
     static int count(const std::vector<int> &ids, int id) { return static_cast<int>(std::count(ids.begin(), ids.end(), id)); }
 
     testsupport::TempDir dir;
@@ -137,8 +137,8 @@ TEST_F(DataModuleRules, ANewCompanyGetsTheLastIdOfTheFilePlusOneWhateverTheNameO
 
 TEST_F(DataModuleRules, TheFirstCompanyOfAnEmptyFileGetsIdOne)
 {
-    apptest::makeCompanyFile({});
-    apptest::makeTariffFile({});
+    tarifftest::makeCompanyFile({});
+    tarifftest::makeTariffFile({});
     open();
     companies().Insert();
     EXPECT_EQ(companyId(), 1);
@@ -321,8 +321,8 @@ TEST_F(DataModuleRules, ACancelledInsertNeverDeletesTheLinesOfAStoredCompanyWith
 {
     // In the file's order the largest ID is not last: the new company gets
     // the ID of a stored one.
-    apptest::makeCompanyFile({{1, "Eins"}, {3, "Drei"}, {2, "Zwei"}});
-    apptest::makeTariffFile({{at(8, 0), at(18, 0), "City", 0.1, "WT", 3}});
+    tarifftest::makeCompanyFile({{1, "Eins"}, {3, "Drei"}, {2, "Zwei"}});
+    tarifftest::makeTariffFile({{at(8, 0), at(18, 0), "City", 0.1, "WT", 3}});
     open();
     companies().Insert();
     ASSERT_EQ(companyId(), 3);

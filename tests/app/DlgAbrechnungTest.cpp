@@ -304,8 +304,8 @@ TEST_F(DlgAbrechnungTest, ABadRowIsRefusedWithAMessageAndNothingStored)
 // refuses what the file would take.
 TEST_F(DlgAbrechnungTest, AFileWithoutLimitsIsCheckedAsWell)
 {
-    apptest::makeBillingFile({{2, "", 60, 60, 0.0, 0.0}});
-    apptest::makePrefixFile({{"0", "Fern"}});
+    tarifftest::makeBillingFile({{2, "", 60, 60, 0.0, 0.0}});
+    tarifftest::makePrefixFile({{"0", "Fern"}});
     open();
     toCell(dialog->DBGrTakte, 0);
     press(Qt::Key_Insert);

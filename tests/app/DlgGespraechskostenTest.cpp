@@ -31,7 +31,7 @@ namespace {
 using testsupport::press;
 using testsupport::type;
 
-using apptest::at;
+using tarifftest::at;
 using Rows = std::vector<std::vector<std::string>>;
 using Lines = std::vector<std::string>;
 using testsupport::u;
@@ -42,7 +42,7 @@ constexpr TDateTime kChristmasDay = 46381; // 25.12.2026, a Friday
 searchrules::TResultLine line(double from, double to, double price, int id, const std::string &firma,
                               const std::string &prefix, const std::string &zone, const std::string &day)
 {
-    searchrules::TResultLine l = apptest::resultLine(from, to, price, id, firma, prefix);
+    searchrules::TResultLine l = tarifftest::resultLine(from, to, price, id, firma, prefix);
     l.Tarifzone = zone;
     l.Tag = day;
     return l;
@@ -86,7 +86,7 @@ protected:
     {
         dialog = std::make_unique<TDlgGespraechskosten>(
             nullptr,
-            calllist::TCallList([this](const std::string &z, const std::string &d) { return linesOf(z, d); },
+            offerlist::TOfferList([this](const std::string &z, const std::string &d) { return linesOf(z, d); },
                                 std::move(data), "06251"),
             std::vector<std::string>{"City", "Fern", "Mobilfunk"}, "City", today, startMinute);
         dialog->show();

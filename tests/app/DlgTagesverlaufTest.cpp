@@ -29,8 +29,8 @@
 
 namespace {
 
-using apptest::at;
-using apptest::resultLine;
+using tarifftest::at;
+using tarifftest::resultLine;
 
 // Brückentel is cheapest at night and again from 20:00, Alpha by day; no
 // line covers 06:00 to 08:00.

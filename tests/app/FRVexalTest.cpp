@@ -65,7 +65,7 @@ namespace {
 using testsupport::press;
 using testsupport::type;
 
-using apptest::at;
+using tarifftest::at;
 using testsupport::u;
 using testsupport::w;
 using Lines = std::vector<std::string>;
@@ -100,10 +100,10 @@ protected:
     // their lines in the zones City and O'Neil.
     void makeFiles(const char *vexal = kVexalIni)
     {
-        apptest::makeCompanyFile({{1, "Billig Fon", "Weg 1", "10115", "Berlin", "01011"},
+        tarifftest::makeCompanyFile({{1, "Billig Fon", "Weg 1", "10115", "Berlin", "01011"},
                                   {2, "Anton Tel", "Gasse 2", "20095", "Hamburg", "01022"},
                                   {3, w("Übersee Tel"), "Kai 3", "28195", "Bremen", "01033"}});
-        apptest::makeTariffFile({
+        tarifftest::makeTariffFile({
             {at(8, 0), at(18, 0), "City", 0.10, "WT", 1},
             {at(0, 0), at(8, 0), "City", 0.05, "WT", 1},
             {at(8, 0), at(18, 0), "City", 0.08, "WT", 2},
@@ -171,7 +171,7 @@ protected:
             found.insert(entry.path().filename().string());
         return found;
     }
-    static std::vector<int> lineIds() { return apptest::tariffLineIds(); }
+    static std::vector<int> lineIds() { return tarifftest::tariffLineIds(); }
     static long lines(int id)
     {
         const std::vector<int> ids = lineIds();
@@ -974,7 +974,7 @@ TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreToldOnceAtTheClose)
 Lines storedLinesOf(int id)
 {
     Lines lines;
-    for (const std::string &line : apptest::tariffLines())
+    for (const std::string &line : tarifftest::tariffLines())
         if (line.rfind(std::to_string(id) + " ", 0) == 0)
             lines.push_back(line);
     std::sort(lines.begin(), lines.end());
@@ -1666,8 +1666,8 @@ TEST_F(MainWindowTest, TheCallCostDialogStartsOnTheSearchsChoicesAndLeavesTheWin
 {
     // The folder's billing rules and prefixes, the settings' own area code.
     makeFiles((std::string(kVexalIni) + "[Anschluss]\nOrtsnetz=030\n").c_str());
-    apptest::makeBillingFile({{1, "", 60, 1, 0.039, 0.0}});
-    apptest::makePrefixFile({{"030", "City"}, {"0", "Fern"}});
+    tarifftest::makeBillingFile({{1, "", 60, 1, 0.039, 0.0}});
+    tarifftest::makePrefixFile({{"030", "City"}, {"0", "Fern"}});
     open();
     window->Clock = [] { return kWednesday + at(12, 0); };
     search("09:00", 0, 1); // City, WT: Anton Tel is the current company

@@ -37,7 +37,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using apptest::at;
+using tarifftest::at;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -231,15 +231,15 @@ protected:
     {
         origin = new testsupport::TempDir;
         testsupport::InFolder in(origin->path());
-        apptest::makeCompanyFile({{1, "Aaron Fon", "Weg 1", "10115", "Berlin", "01011"},
+        tarifftest::makeCompanyFile({{1, "Aaron Fon", "Weg 1", "10115", "Berlin", "01011"},
                                   {2, "Berta Tel", "Gasse 2", "20095", "Hamburg", "01022"},
                                   {3, "Carl Net", "Kai 3", "28195", "Bremen", "01033"}});
-        std::vector<apptest::Row> rows;
+        std::vector<tarifftest::Row> rows;
         for (const auto &[id, count] : kLinesBefore)
             for (int i = 0; i < count; ++i)
                 rows.push_back({at(i % 24, 0), at(i % 24, 59), i % 2 ? "City" : "Fern", 0.01 * (i % 50 + 1),
                                 i % 3 ? "WT" : "WE", id});
-        apptest::makeTariffFile(rows);
+        tarifftest::makeTariffFile(rows);
         writeFile(origin->file("vexal.ini"), kOldVexalIni);
         writeFile(origin->file("Form.ini"), kOldFormIni);
     }

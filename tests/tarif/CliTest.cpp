@@ -1,7 +1,7 @@
 // tarif as a black box: the real executable on table files made by mti from
 // CSV text with the shipped schemas, and on the shipped sample data.
 #include "tariff/CallData.h"
-#include "tariff/CallList.h"
+#include "tariff/OfferList.h"
 #include "tariff/CallPrice.h"
 #include "tariff/TariffReader.h"
 #include "framework/Convert.h"
@@ -598,7 +598,7 @@ std::vector<std::string> csvFields(const std::string &line)
     return fields;
 }
 
-// The call's dialog (its list, calllist) and the tool price the same call on
+// The call's dialog (its list, offerlist) and the tool price the same call on
 // the same files alike, field by field: company, prefix, what to dial, the
 // billing, the total and the windows or the gap, each in its own format.
 TEST_F(TarifCall, TheDialogsListAndTheToolAgreeFieldByField)
@@ -609,7 +609,7 @@ TEST_F(TarifCall, TheDialogsListAndTheToolAgreeFieldByField)
     std::filesystem::copy_file(companies, dir.file("Data/Telefon.mti"));
     makeDefaultFiles();
     searchrules::TTariffReader reader(nullptr, "Data/tarife.mti", "Data/Telefon.mti");
-    calllist::TCallList list([&](const std::string &zone, const std::string &day) { return reader.Lines(zone, day); },
+    offerlist::TOfferList list([&](const std::string &zone, const std::string &day) { return reader.Lines(zone, day); },
                              calldata::ReadCallData(), "0621");
     struct Case {
         const char *date, *time;
@@ -649,7 +649,7 @@ TEST_F(TarifCall, TheDialogsListAndTheToolAgreeFieldByField)
         priced.Start = EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
         priced.Seconds = c.seconds;
         priced.Tarifzone = isNumber ? *list.ZoneOf(c.number).Tarifzone : c.number;
-        const calllist::TRows dialog = list.Rows(priced, isNumber ? c.number : "");
+        const offerlist::TRows dialog = list.Rows(priced, isNumber ? c.number : "");
 
         ASSERT_EQ(dialog.size(), tool.size());
         for (size_t i = 0; i < dialog.size(); ++i) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-using apptest::Row;
+using tarifftest::Row;
 using testsupport::u;
 using testsupport::w;
 using Lines = std::vector<std::string>;
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(CallData, ReadsTheBillingRulesInTheFilesOrder)
 {
-    apptest::makeBillingFile({
+    tarifftest::makeBillingFile({
         {5, "City", 1, 1, 0.0, 0.0},
         {5, enginetest::null, 60, 1, 0.039, 0.05},
         {10, "", 300, 300, 0.0, 0.0},
@@ -103,15 +103,15 @@ TEST_F(CallData, ReadsTheBillingRulesInTheFilesOrder)
 
 TEST_F(CallData, AFieldWithoutAValueReadsAsZeroOrEmpty)
 {
-    apptest::makeBillingFile({{7}});
-    apptest::makePrefixFile({{"0711"}});
+    tarifftest::makeBillingFile({{7}});
+    tarifftest::makePrefixFile({{"0711"}});
     EXPECT_EQ(text(calldata::ReadBillingRules()), Lines{"7 - 0/0 0 0"});
     EXPECT_EQ(text(calldata::ReadPrefixes()), Lines{"0711 -"});
 }
 
 TEST_F(CallData, ReadsThePrefixesInTheFilesOrder)
 {
-    apptest::makePrefixFile({{"0", "Fern"}, {"06251", "City"}, {"015", "Mobilfunk"}, {"00", "Ausland EU"}});
+    tarifftest::makePrefixFile({{"0", "Fern"}, {"06251", "City"}, {"015", "Mobilfunk"}, {"00", "Ausland EU"}});
     EXPECT_EQ(text(calldata::ReadPrefixes()), (Lines{"0 Fern", "06251 City", "015 Mobilfunk", "00 Ausland EU"}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(CallData, MissingFilesReadAsNoRows)
 // the file, as the tariff file's two spellings do.
 TEST_F(CallData, TheFileIsFoundAsTheEngineFindsNames)
 {
-    apptest::makePrefixFile({{"069", "Regio 200"}});
+    tarifftest::makePrefixFile({{"069", "Regio 200"}});
     EXPECT_EQ(text(calldata::ReadPrefixes("Data\\Vorwahlen.MTI")), Lines{"069 Regio 200"});
     EXPECT_EQ(boxes, Lines{});
 }
@@ -154,7 +154,7 @@ TEST_F(CallData, AFileThatIsThereButNoTableIsRefusedWithItsName)
         {"folder", [] { std::filesystem::create_directory("Data/takte.mti"); }, "Data/takte.mti", notATable},
         {"another extension",
          [] {
-             apptest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}});
+             tarifftest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}});
              std::filesystem::rename("Data/takte.mti", "Data/takte.csv");
          },
          "Data/takte.csv",
@@ -308,21 +308,21 @@ TEST_F(CallData, RowsThatCannotPriceACallAreNamed)
 // name; sound files come back whole.
 TEST_F(CallData, ReadingForPricingRefusesTheFirstFaultWithTheFilesName)
 {
-    apptest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}, {2, "City", 60, 0, 0.0, 0.0}, {3, "", 0, 0, 0.0, 0.0}});
-    apptest::makePrefixFile({{"0", "Fern"}, {"06251", "City"}});
+    tarifftest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}, {2, "City", 60, 0, 0.0, 0.0}, {3, "", 0, 0, 0.0, 0.0}});
+    tarifftest::makePrefixFile({{"0", "Fern"}, {"06251", "City"}});
     EXPECT_EQ(raised([] { calldata::ReadCallData(); }),
               "Die Abrechnungstabelle „Data/takte.mti“: Gesellschaft 2, Zone „City“: der Folgetakt (0 s) ist "
               "kürzer als eine Sekunde.");
 
     std::filesystem::remove("Data/takte.mti");
     std::filesystem::remove("Data/vorwahlen.mti");
-    apptest::makePrefixFile({{"0", "Fern"}, {"06 251", "City"}});
+    tarifftest::makePrefixFile({{"0", "Fern"}, {"06 251", "City"}});
     EXPECT_EQ(raised([] { calldata::ReadCallData(); }),
               "Die Vorwahltabelle „Data/vorwahlen.mti“: Vorwahl „06 251“: eine Vorwahl besteht nur aus Ziffern.");
 
     std::filesystem::remove("Data/vorwahlen.mti");
-    apptest::makeBillingFile({{1, "", 60, 1, 0.039, 0.0}});
-    apptest::makePrefixFile({{"0", "Fern"}, {"06251", "City"}});
+    tarifftest::makeBillingFile({{1, "", 60, 1, 0.039, 0.0}});
+    tarifftest::makePrefixFile({{"0", "Fern"}, {"06251", "City"}});
     const calldata::TCallData data = calldata::ReadCallData();
     EXPECT_EQ(text(data.Takte), Lines{"1 - 60/1 390 0"});
     EXPECT_EQ(text(data.Vorwahlen), (Lines{"0 Fern", "06251 City"}));
@@ -383,7 +383,7 @@ TEST_F(CallData, CreatedFilesHaveTheShippedSchemasLayout)
 
     // Never over a file that is there.
     std::filesystem::remove("Data/takte.mti");
-    apptest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}});
+    tarifftest::makeBillingFile({{1, "", 60, 60, 0.0, 0.0}});
     EXPECT_EQ(raised([] { calldata::CreateBillingFile(); }),
               "Die Abrechnungstabelle „Data/takte.mti“ lässt sich nicht anlegen: die Datei gibt es schon.");
     EXPECT_EQ(text(calldata::ReadBillingRules()), Lines{"1 - 60/60 0 0"});

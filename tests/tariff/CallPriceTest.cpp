@@ -20,7 +20,7 @@
 
 namespace {
 
-using apptest::at;
+using tarifftest::at;
 using callprice::TBillingRule;
 using callprice::TCall;
 using callprice::TOffer;
@@ -30,7 +30,7 @@ using testsupport::u;
 // A tariff line of the zone "City" on the kind of day tag.
 TResultLine line(double from, double to, double price, int id, const std::string &firma, const char *tag = "WT")
 {
-    TResultLine l = apptest::resultLine(from, to, price, id, firma, "010" + std::to_string(id));
+    TResultLine l = tarifftest::resultLine(from, to, price, id, firma, "010" + std::to_string(id));
     l.Tag = tag;
     return l;
 }
@@ -482,8 +482,8 @@ TEST(CallPrice, RandomCallsAgreeWithEveryIncrementLookedAtAlone)
         std::vector<TResultLine> byKind[2];
         const int count = 1 + static_cast<int>(random() % 20);
         for (int i = 0; i < count; ++i) {
-            const double start = apptest::randomMoment(random);
-            const double end = random() % 5 == 0 ? DayEnd : apptest::randomMoment(random, 1441);
+            const double start = tarifftest::randomMoment(random);
+            const double end = random() % 5 == 0 ? DayEnd : tarifftest::randomMoment(random, 1441);
             const int id = 1 + static_cast<int>(random() % 4);
             const int kind = static_cast<int>(random() % 2);
             byKind[kind].push_back(line(start, end, 0.0001 * (1 + random() % 2000), id, "Firma " + std::to_string(id),

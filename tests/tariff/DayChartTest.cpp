@@ -17,8 +17,8 @@
 
 namespace {
 
-using apptest::at;
-using apptest::resultLine;
+using tarifftest::at;
+using tarifftest::resultLine;
 using daychart::TStretch;
 
 // Alpha is cheapest in the morning (two windows at one price), Beta and Gamma

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace apptest {
+namespace tarifftest {
 namespace {
 
 void makeFile(const char *path, const std::vector<enginetest::FieldSpec> &fields,
@@ -116,4 +116,4 @@ std::vector<std::string> tariffLines()
     return lines;
 }
 
-} // namespace apptest
+} // namespace tarifftest

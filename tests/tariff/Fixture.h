@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace apptest {
+namespace tarifftest {
 
 using Row = std::vector<enginetest::Value>;
 
@@ -44,4 +44,4 @@ std::vector<int> tariffLineIds();
 // its two decimals, an empty field as "-"): 2 08:00-18:00 City 0.12 WT.
 std::vector<std::string> tariffLines();
 
-} // namespace apptest
+} // namespace tarifftest

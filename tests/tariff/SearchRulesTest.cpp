@@ -18,7 +18,7 @@
 
 namespace {
 
-using apptest::at;
+using tarifftest::at;
 using testsupport::w;
 
 TEST(SearchRules, TheFilterTextDoublesEveryQuote)
@@ -124,9 +124,9 @@ protected:
     {
         FormatSettings = TFormatSettings::German();
         Application.SetMessageBoxHook([](const std::string &, const std::string &, int) { return IDOK; });
-        apptest::makeCompanyFile({{1, "Billig", "", "", "", "01011"}, {2, w("Übersee"), "", "", "", "01022"},
+        tarifftest::makeCompanyFile({{1, "Billig", "", "", "", "01011"}, {2, w("Übersee"), "", "", "", "01022"},
                                   {3, "O'Neil Tel", "", "", "", "01033"}, {4, kLongName, "", "", "", "010444"}});
-        apptest::makeTariffFile({
+        tarifftest::makeTariffFile({
             {at(8, 0), at(18, 0), "City", 0.09, "WT", 1},
             {at(0, 0), DayEnd, "City", 0.12, "WT", 2},
             {at(8, 0), at(18, 0), "City", 0.05, "WE", 1},

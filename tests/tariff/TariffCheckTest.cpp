@@ -14,7 +14,7 @@
 
 namespace {
 
-using apptest::at;
+using tarifftest::at;
 
 searchrules::TResultLine line(double from, double to, const char *zone, double price, const char *day, int id)
 {
@@ -128,8 +128,8 @@ TEST(TariffCheck, RandomLinesAgreeWithEveryMinuteLookedAtAlone)
         std::vector<searchrules::TResultLine> lines;
         const int count = 1 + static_cast<int>(random() % 12);
         for (int i = 0; i < count; ++i) {
-            const double start = apptest::randomMoment(random);
-            const double end = random() % 4 == 0 ? DayEnd : apptest::randomMoment(random, 1441);
+            const double start = tarifftest::randomMoment(random);
+            const double end = random() % 4 == 0 ? DayEnd : tarifftest::randomMoment(random, 1441);
             lines.push_back(line(start, end, random() % 2 ? "City" : "Fern", 0.05, random() % 2 ? "WT" : "WE",
                                  1 + static_cast<int>(random() % 2)));
         }

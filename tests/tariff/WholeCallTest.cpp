@@ -15,8 +15,8 @@
 
 namespace {
 
-using apptest::at;
-using apptest::resultLine;
+using tarifftest::at;
+using tarifftest::resultLine;
 
 // Alpha has three windows, Beta one for the whole day and a cheaper hour at
 // noon, Gamma only the working day.
@@ -138,8 +138,8 @@ TEST(WholeCall, RandomCallsAgreeWithEveryMinuteLookedAtAlone)
         std::vector<searchrules::TResultLine> lines;
         const int count = 1 + static_cast<int>(random() % 25);
         for (int i = 0; i < count; ++i) {
-            const double start = apptest::randomMoment(random);
-            const double end = random() % 6 == 0 ? DayEnd : apptest::randomMoment(random, 1441);
+            const double start = tarifftest::randomMoment(random);
+            const double end = random() % 6 == 0 ? DayEnd : tarifftest::randomMoment(random, 1441);
             const int id = 1 + static_cast<int>(random() % 4);
             lines.push_back(resultLine(start, end, 0.01 * (1 + random() % 5), id, "Firma " + std::to_string(id)));
         }

@@ -15,7 +15,7 @@
 #include "tariff/CallPrice.h"
 #include "tariff/SearchRules.h"
 
-namespace calllist {
+namespace offerlist {
 
 // The titles of the list's columns, in their order.
 const std::vector<std::string> &Titles();
@@ -46,9 +46,9 @@ using TRows = std::vector<std::vector<std::string>>;
 // Prices calls on one set of billing rules and prefixes.  The lines of the
 // zone priced last are kept per kind of day, so a change of the time, the
 // length or the date within the same kinds of day reads nothing again.
-class TCallList {
+class TOfferList {
 public:
-    TCallList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode);
+    TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode);
 
     TNumberZone ZoneOf(const std::string &number) const;
 
@@ -65,4 +65,4 @@ private:
     std::map<std::string, std::vector<searchrules::TResultLine>> FLines; // by kind of day, of FZone
 };
 
-} // namespace calllist
+} // namespace offerlist

@@ -1,4 +1,4 @@
-#include "tariff/CallList.h"
+#include "tariff/OfferList.h"
 
 #include "framework/Convert.h"
 #include "framework/Format.h"
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace calllist {
+namespace offerlist {
 
 const std::vector<std::string> &Titles()
 {
@@ -63,17 +63,17 @@ std::vector<std::string> Columns(const callprice::TOffer &offer, const std::opti
             offer.Complete ? offer.WindowsText() : offer.GapText()};
 }
 
-TCallList::TCallList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode)
+TOfferList::TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode)
     : FLinesOf(std::move(linesOf)), FData(std::move(data)), FOwnAreaCode(std::move(ownAreaCode))
 {
 }
 
-TNumberZone TCallList::ZoneOf(const std::string &number) const
+TNumberZone TOfferList::ZoneOf(const std::string &number) const
 {
     return NumberZone(FData.Vorwahlen, number, FOwnAreaCode);
 }
 
-TRows TCallList::Rows(const callprice::TCall &call, const std::string &number)
+TRows TOfferList::Rows(const callprice::TCall &call, const std::string &number)
 {
     if (call.Tarifzone != FZone) {
         FLines.clear();
@@ -107,4 +107,4 @@ TRows TCallList::Rows(const callprice::TCall &call, const std::string &number)
     return rows;
 }
 
-} // namespace calllist
+} // namespace offerlist

@@ -1,6 +1,6 @@
 // The call list's texts without a window: the note on a number's zone in
 // each of its cases, the billing text, the kind of day of a date.
-#include "tariff/CallList.h"
+#include "tariff/OfferList.h"
 
 #include "framework/FormatSettings.h"
 #include "tests/support/Text.h"
@@ -11,7 +11,7 @@ namespace {
 
 using testsupport::u;
 
-TEST(CallList, TheNoteSaysWhereANumbersZoneCameFrom)
+TEST(OfferList, TheNoteSaysWhereANumbersZoneCameFrom)
 {
     const std::vector<callprice::TPrefix> prefixes{{"017", "Mobilfunk"}, {"06251", "City"}};
     const struct {
@@ -32,13 +32,13 @@ TEST(CallList, TheNoteSaysWhereANumbersZoneCameFrom)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
-        const calllist::TNumberZone found = calllist::NumberZone(prefixes, c.number, c.ownArea);
+        const offerlist::TNumberZone found = offerlist::NumberZone(prefixes, c.number, c.ownArea);
         EXPECT_EQ(found.Tarifzone.value_or(""), c.zone);
         EXPECT_EQ(u(found.Note), c.note);
     }
 }
 
-TEST(CallList, TheBillingTextNamesWhatTheRuleHas)
+TEST(OfferList, TheBillingTextNamesWhatTheRuleHas)
 {
     FormatSettings = TFormatSettings::German();
     const struct {
@@ -51,18 +51,18 @@ TEST(CallList, TheBillingTextNamesWhatTheRuleHas)
         {{1, "", 300, 300, {250}, {1000}}, "300/300 + 0,0250 DM Einwahl, mind. 0,1000 DM"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(calllist::BillingText(c.rule), c.text);
+        EXPECT_EQ(offerlist::BillingText(c.rule), c.text);
 }
 
-TEST(CallList, TheKindOfDayOfADate)
+TEST(OfferList, TheKindOfDayOfADate)
 {
     // 23.12.2026 a Wednesday, 25.12.2026 Christmas Day (a Friday), 26.12.2026
     // a Saturday, 14.04.2025 a Monday, 21.04.2025 Easter Monday.
-    EXPECT_EQ(calllist::DayKindText(46379), "Werktag");
-    EXPECT_EQ(calllist::DayKindText(46381 + 0.75), "Wochenende/Feiertag");
-    EXPECT_EQ(calllist::DayKindText(46382), "Wochenende/Feiertag");
-    EXPECT_EQ(calllist::DayKindText(45761), "Werktag");
-    EXPECT_EQ(calllist::DayKindText(45768), "Wochenende/Feiertag");
+    EXPECT_EQ(offerlist::DayKindText(46379), "Werktag");
+    EXPECT_EQ(offerlist::DayKindText(46381 + 0.75), "Wochenende/Feiertag");
+    EXPECT_EQ(offerlist::DayKindText(46382), "Wochenende/Feiertag");
+    EXPECT_EQ(offerlist::DayKindText(45761), "Werktag");
+    EXPECT_EQ(offerlist::DayKindText(45768), "Wochenende/Feiertag");
 }
 
 } // namespace
