@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -23,6 +24,7 @@
 #include "framework/ui/GridText.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/QtText.h"
+#include "tariff/CallData.h"
 
 namespace {
 
@@ -51,8 +53,8 @@ QHBoxLayout *row(std::initializer_list<QWidget *> widgets)
 
 TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList offerList,
                                            const std::vector<std::string> &zones, const std::string &zone,
-                                           TDateTime today, int startMinute)
-    : QDialog(owner), FOfferList(std::move(offerList))
+                                           TDateTime today, int startMinute, std::string areaCodeFile)
+    : QDialog(owner), FOfferList(std::move(offerList)), FAreaCodeFile(std::move(areaCodeFile))
 {
     setObjectName("DlgGespraechskosten");
     setWindowTitle(QString::fromUtf8("Gesprächskosten"));
@@ -62,6 +64,25 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     EdRufnummer->setObjectName("EdRufnummer");
     LbZoneHinweis = new QLabel(this);
     LbZoneHinweis->setObjectName("LbZoneHinweis");
+    PnlOrtsnetz = new QWidget(this);
+    PnlOrtsnetz->setObjectName("PnlOrtsnetz");
+    EdOrtsnetz = new QLineEdit(PnlOrtsnetz);
+    EdOrtsnetz->setObjectName("EdOrtsnetz");
+    EdOrtsnetz->setMaxLength(16);
+    EdOrtsnetz->setToolTip(QString::fromUtf8("Die eigene Vorwahl, zum Beispiel 06251: eine Rufnummer ohne 0 am "
+                                             "Anfang wird als Ortsgespräch in diesem Ortsnetz gewählt."));
+    BtOrtsnetz = new QPushButton(QString::fromUtf8("Übernehmen"), PnlOrtsnetz);
+    BtOrtsnetz->setObjectName("BtOrtsnetz");
+    BtOrtsnetz->setAccessibleName(QString::fromUtf8("Eigene Ortsvorwahl übernehmen"));
+    {
+        auto *areaCode = new QHBoxLayout(PnlOrtsnetz);
+        areaCode->setContentsMargins(0, 0, 0, 0);
+        areaCode->addWidget(labelFor(PnlOrtsnetz, "Eigene &Ortsvorwahl", EdOrtsnetz));
+        areaCode->addWidget(EdOrtsnetz);
+        areaCode->addWidget(BtOrtsnetz);
+        areaCode->addStretch(1);
+    }
+    PnlOrtsnetz->hide();
     DEdDatum = new QDateEdit(kDayZero.addDays(static_cast<qint64>(today)), this);
     DEdDatum->setObjectName("DEdDatum");
     DEdDatum->setDisplayFormat("dd.MM.yyyy");
@@ -92,6 +113,7 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     EdRufnummer->setMinimumWidth(220);
     form->addRow(labelFor(this, "&Rufnummer", EdRufnummer), EdRufnummer);
     form->addRow(static_cast<QWidget *>(nullptr), LbZoneHinweis);
+    form->addRow(static_cast<QWidget *>(nullptr), PnlOrtsnetz);
     form->addRow(labelFor(this, "D&atum", DEdDatum), row({DEdDatum, LbTagesart}));
     form->addRow(labelFor(this, "&Beginn", TEdBeginn), TEdBeginn);
     form->addRow(labelFor(this, "&Dauer", SEdMinuten), row({SEdMinuten, SEdSekunden}));
@@ -133,7 +155,7 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     layout->addWidget(buttons);
     resize(900, 460);
 
-    QWidget *order[] = {EdRufnummer, DEdDatum, TEdBeginn, SEdMinuten, SEdSekunden, CBTarifzone, TVKosten};
+    QWidget *order[] = {EdRufnummer, EdOrtsnetz, BtOrtsnetz, DEdDatum, TEdBeginn, SEdMinuten, SEdSekunden, CBTarifzone, TVKosten};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     EdRufnummer->setFocus();
@@ -149,6 +171,7 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     });
     connect(SEdSekunden, &QSpinBox::valueChanged, this, recalculate);
     connect(CBTarifzone, &QComboBox::currentTextChanged, this, recalculate);
+    connect(BtOrtsnetz, &QPushButton::clicked, this, [this] { Guarded([this] { takeAreaCode(); }); });
     connect(copy, &QAction::triggered, this,
             [this] { Guarded([this] { QApplication::clipboard()->setText(toQString(CopyText())); }); });
     Recalculate();
@@ -163,6 +186,10 @@ void TDlgGespraechskosten::numberChanged()
 {
     const offerlist::TNumberZone found = FOfferList.ZoneOf(fromQString(EdRufnummer->text()));
     LbZoneHinweis->setText(toQString(found.Note));
+    const bool ask = found.NeedsAreaCode && !FAreaCodeFile.empty();
+    PnlOrtsnetz->setVisible(ask);
+    // Enter takes the area code while it is asked for.
+    BtOrtsnetz->setDefault(ask);
     if (found.Tarifzone) {
         // One calculation for the number, not a second one for the zone.
         const QSignalBlocker quiet(CBTarifzone);
@@ -175,6 +202,23 @@ void TDlgGespraechskosten::numberChanged()
         CBTarifzone->setCurrentIndex(index);
     }
     Recalculate();
+}
+
+void TDlgGespraechskosten::takeAreaCode()
+{
+    const std::string code = fromQString(EdOrtsnetz->text());
+    const std::string fault = calldata::OwnAreaCodeFault(code);
+    if (!fault.empty() || code.find_first_not_of(' ') == std::string::npos) {
+        if (!fault.empty())
+            Application.MessageBox(fault, "Ortsnetz", MB_OK | MB_ICONERROR);
+        EdOrtsnetz->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    calldata::WriteOwnAreaCode(FAreaCodeFile, code);
+    // As stored, and as the next call dialog reads it.
+    FOfferList.SetOwnAreaCode(calldata::ReadOwnAreaCode(FAreaCodeFile));
+    EdRufnummer->setFocus(Qt::OtherFocusReason);
+    numberChanged();
 }
 
 void TDlgGespraechskosten::Recalculate()

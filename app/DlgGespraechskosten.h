@@ -5,6 +5,8 @@
 // lines for the call, cheapest total first, then those with an increment no
 // line covers.  It is worked out again whenever an input changes; the
 // pricing and every text of the list are offerlist's and callprice's.
+// A local number without an own area code brings up an input for it, which
+// stores the code in the settings file and prices with it.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +20,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
 class QTableView;
@@ -28,12 +31,18 @@ class TDlgGespraechskosten : public QDialog {
 
 public:
     // zones: the zone box's list with zone its current text; today: the
-    // date the call starts on; startMinute: the minute of the day it starts.
+    // date the call starts on; startMinute: the minute of the day it starts;
+    // areaCodeFile: the INI file (vexal.ini) an own area code the person
+    // gives is stored in (none: the person is not asked).
     TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList offerList, const std::vector<std::string> &zones,
-                         const std::string &zone, TDateTime today, int startMinute);
+                         const std::string &zone, TDateTime today, int startMinute, std::string areaCodeFile = {});
 
     QLineEdit *EdRufnummer = nullptr;
     QLabel *LbZoneHinweis = nullptr;
+    // Shown while a local number needs an own area code.
+    QWidget *PnlOrtsnetz = nullptr;
+    QLineEdit *EdOrtsnetz = nullptr;
+    QPushButton *BtOrtsnetz = nullptr;
     QDateEdit *DEdDatum = nullptr;
     QLabel *LbTagesart = nullptr;
     QTimeEdit *TEdBeginn = nullptr;
@@ -52,8 +61,10 @@ public:
 private:
     offerlist::TOfferList FOfferList;
     offerlist::TRows FRows;
+    std::string FAreaCodeFile;
 
     TDateTime startDate() const;
     void numberChanged();
+    void takeAreaCode();
     void Recalculate();
 };

@@ -703,7 +703,7 @@ void TFRVexal::Gesprchskosten1Click()
     offerlist::TOfferList offerList(zoneDayLines(), calldata::ReadCallData(),
                                    calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"));
     TDlgGespraechskosten dialog(this, std::move(offerList), HistoryItems(THistoryBox::Tarifzonen), choice.zone,
-                                std::floor(Clock()), choice.minute);
+                                std::floor(Clock()), choice.minute, FSettingsFolder + "vexal.ini");
     dialog.exec();
 }
 

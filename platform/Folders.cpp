@@ -1,10 +1,12 @@
 #include "platform/Folders.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
 #include <QString>
 
+#include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
 
 namespace fs = std::filesystem;
@@ -27,24 +30,45 @@ std::string WithSlash(std::string folder)
     return folder;
 }
 
-std::string UserFolder(QStandardPaths::StandardLocation location)
+// The person's home folder, its bytes as the system has them (a name that
+// is not UTF-8 stays the same name).
+std::string HomeFolder()
 {
-    return WithSlash(QStandardPaths::writableLocation(location).toStdString());
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return ".";
 }
 
-// What the first start makes from the samples, and in which folder: the
-// settings file among the settings, the rest in the data folder.
+// The program's folder below the XDG base folder named by variable, or below
+// its default in the home folder.  A relative value is no base folder, as the
+// XDG standard says, and passed over; the result is absolute, so that it
+// keeps its meaning when the data folder becomes the current one.
+std::string UserFolder(const char *variable, const char *inHome)
+{
+    const char *value = std::getenv(variable);
+    const fs::path base = value && value[0] == '/' ? fs::path(value) : fs::path(HomeFolder()) / inHome;
+    return WithSlash((fs::absolute(base) / kProgramName).lexically_normal().string());
+}
+
+// What a start makes from the samples when it is missing, and in which
+// folder: the settings file among the settings, the rest in the data folder.
+// The optional files (and the sample's own area code) only come with a data
+// folder made new: a later start that misses them finds them deleted, and
+// their absence means every company billed per started minute.
 struct TSample {
     const char *name;
     std::string TProgramFolders::*folder;
+    bool optional;
 };
 const TSample kSamples[] = {
-    {"vexal.ini", &TProgramFolders::Settings},
-    {"Liesdas.txt", &TProgramFolders::Data},
-    {"Data/Telefon.mti", &TProgramFolders::Data},
-    {"Data/tarife.mti", &TProgramFolders::Data},
-    {"Data/takte.mti", &TProgramFolders::Data},
-    {"Data/vorwahlen.mti", &TProgramFolders::Data},
+    {"vexal.ini", &TProgramFolders::Settings, false},
+    {"Liesdas.txt", &TProgramFolders::Data, false},
+    {"Data/Telefon.mti", &TProgramFolders::Data, false},
+    {"Data/tarife.mti", &TProgramFolders::Data, false},
+    {"Data/takte.mti", &TProgramFolders::Data, true},
+    {"Data/vorwahlen.mti", &TProgramFolders::Data, true},
 };
 
 // The folder is there, made if need be, and takes a new file.  Asked by
@@ -70,17 +94,33 @@ std::string FolderLine(const std::string &folder, const std::string &purpose)
     return "Der Ordner „" + folder + "“ für " + purpose + " kann nicht angelegt oder nicht beschrieben werden.";
 }
 
-// Makes target from sample when target is missing and the sample installed;
-// false when that failed.
-bool FillIn(const std::string &sample, const std::string &target)
+// The sample's bytes as the target gets them: vexal.ini keeps the sample's
+// own area code only for a data folder made new.  None when unreadable.
+std::optional<std::string> SampleBytes(const std::string &sample, bool withAreaCode)
 {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(target, error)) || !fs::is_regular_file(sample, error))
-        return true;
     std::ifstream in(sample, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    return in && !in.bad() && CreateNewFile(target, bytes.str());
+    if (!in || in.bad())
+        return std::nullopt;
+    if (withAreaCode || fs::path(sample).filename() != "vexal.ini")
+        return bytes.str();
+    Profile ini(sample);
+    ini.Set("Anschluss", "Ortsnetz", std::nullopt);
+    return ini.Text();
+}
+
+// Makes target from sample when target is missing and the sample installed;
+// false when that failed.  A target that another start of the program made
+// meanwhile is as good as one made here.
+bool FillIn(const std::string &sample, const std::string &target, bool fresh)
+{
+    std::error_code error;
+    const auto there = [&] { return fs::exists(fs::symlink_status(target, error)); };
+    if (there() || !fs::is_regular_file(sample, error))
+        return true;
+    const std::optional<std::string> bytes = SampleBytes(sample, fresh);
+    return (bytes && CreateNewFile(target, *bytes)) || there();
 }
 
 } // namespace
@@ -102,8 +142,8 @@ TProgramFolders ProgramFolders(const std::string &executableFolder)
         return folders;
     }
     folders.Installed = true;
-    folders.Settings = UserFolder(QStandardPaths::AppConfigLocation);
-    folders.Data = UserFolder(QStandardPaths::AppDataLocation);
+    folders.Settings = UserFolder("XDG_CONFIG_HOME", ".config");
+    folders.Data = UserFolder("XDG_DATA_HOME", ".local/share");
     folders.ReadMe = folders.Data;
     folders.Samples = WithSlash((fs::path(folder) / ".." / "share" / kProgramName).lexically_normal().string());
     return folders;
@@ -114,6 +154,8 @@ std::vector<std::string> PrepareFolders(const TProgramFolders &folders)
     std::vector<std::string> problems;
     if (!folders.Installed)
         return problems;
+    std::error_code error;
+    const bool fresh = !fs::exists(fs::symlink_status(folders.Data, error));
     // Each folder that cannot take files is named once; its files are not
     // tried.
     std::map<std::string, bool> usable;
@@ -134,14 +176,15 @@ std::vector<std::string> PrepareFolders(const TProgramFolders &folders)
     }
     for (const TSample &sample : kSamples) {
         const std::string target = folders.*sample.folder + sample.name;
-        if (!usable[WithSlash(fs::path(target).parent_path().string())])
+        if (!usable[WithSlash(fs::path(target).parent_path().string())] || (sample.optional && !fresh))
             continue;
-        if (!FillIn(folders.Samples + sample.name, target))
+        if (!FillIn(folders.Samples + sample.name, target, fresh))
             problems.push_back("Die Datei „" + target + "“ kann nicht aus „" + folders.Samples + sample.name +
                                "“ angelegt werden.");
     }
-    std::error_code error;
-    if (usable[folders.Data]) {
+    // A data folder that takes no files still holds the person's tables,
+    // read only.
+    if (fs::is_directory(folders.Data, error)) {
         fs::current_path(folders.Data, error);
         if (error)
             problems.push_back("Der Ordner „" + folders.Data + "“ kann nicht der aktuelle Ordner werden.");

@@ -9,9 +9,14 @@
 // live in the user's configuration folder (~/.config/quorvel/), the tables
 // and Liesdas.txt in the user's data folder (~/.local/share/quorvel/, with
 // its Data/), which becomes the current folder so that the relative table
-// names keep their meaning.  What is missing there is made from the sample
-// data installed with the program (share/quorvel/ beside the executable's
-// bin/); what is there, the person's own, is never overwritten.
+// names keep their meaning.  The folders follow XDG_CONFIG_HOME and
+// XDG_DATA_HOME when these name absolute folders, and are absolute paths with
+// the home folder's bytes as they are.  A data folder made new at this start
+// is filled from the sample data installed with the program (share/quorvel/
+// beside the executable's bin/); a later start makes only what is missing of
+// the design's files (the two tables, vexal.ini without the sample's own area
+// code, Liesdas.txt), so that an optional file the person deleted stays
+// deleted.  What is there, the person's own, is never overwritten.
 #pragma once
 
 #include <string>
@@ -45,9 +50,10 @@ struct TProgramFolders {
 TProgramFolders ProgramFolders(const std::string &executableFolder);
 
 // Readies the folders: in the installed form makes the user's folders, fills
-// in from the samples each file that is missing there (each whole or not at
-// all; a sample that is not installed is passed over) and makes the data
-// folder the current one.  The portable form needs nothing.  Returns one
+// in from the samples each file that is missing there as above (each whole
+// or not at all; a sample that is not installed is passed over, a file
+// another start made meanwhile is taken) and makes the data folder, where it
+// exists, the current one, also when it takes no files.  The portable form needs nothing.  Returns one
 // German line (UTF-8) for each folder that cannot be made or written and each
 // file that cannot be made; none when all went well.
 std::vector<std::string> PrepareFolders(const TProgramFolders &folders);

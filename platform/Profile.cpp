@@ -119,22 +119,32 @@ bool Profile::Set(const std::string &section, const std::optional<std::string> &
     return true;
 }
 
+std::optional<std::string> Profile::Text() const
+{
+    if (!FData->changed)
+        return FData->bytes.value_or("");
+    FData->ini.SetSpaces(false); // key=value, as the settings files have always been written
+    std::string bytes;
+    if (FData->ini.Save(bytes) < 0)
+        return std::nullopt;
+    return bytes;
+}
+
 bool Profile::Save()
 {
     if (FData->unreadable)
         return false; // writing would lose what the file holds
     if (!FData->changed)
         return true;
-    FData->ini.SetSpaces(false); // key=value, as the settings files have always been written
-    std::string bytes;
-    if (FData->ini.Save(bytes) < 0)
+    const std::optional<std::string> bytes = Text();
+    if (!bytes)
         return false;
     // The same bytes again: the file stays as it is.
     if (FData->bytes == bytes)
         return true;
-    if (!ReplaceFile(FData->file, bytes))
+    if (!ReplaceFile(FData->file, *bytes))
         return false;
-    FData->bytes = std::move(bytes);
+    FData->bytes = bytes;
     FData->changed = false;
     return true;
 }

@@ -51,6 +51,10 @@ public:
     // be taken.
     bool Set(const std::string &section, const std::optional<std::string> &key,
              const std::optional<std::string> &value);
+    // The file's bytes with the changes made so far, as Save writes them
+    // (the file's own when nothing changed); none when the changes cannot be
+    // put into text.
+    std::optional<std::string> Text() const;
     // Puts the changes in the file's place.  True, without touching the
     // file, when nothing changed; false when the file cannot be written or
     // is there but could not be read (it is then unchanged).

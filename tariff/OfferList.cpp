@@ -43,6 +43,7 @@ TNumberZone NumberZone(const std::vector<callprice::TPrefix> &prefixes, const st
         result.Note = cp1252::fromUtf8("Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen");
     } else if (callprice::NumberDigits(number, "0")) {
         // Readable with any area code: a local number, and there is none.
+        result.NeedsAreaCode = true;
         result.Note = cp1252::fromUtf8(
             "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer "
             "unbekannt: bitte die Tarifzone wählen");

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tariff/CallData.h"
@@ -32,6 +33,8 @@ std::string BillingText(const callprice::TBillingRule &rule);
 struct TNumberZone {
     std::optional<std::string> Tarifzone;
     std::string Note;
+    // A local number, and no own area code to read it after.
+    bool NeedsAreaCode = false;
 };
 TNumberZone NumberZone(const std::vector<callprice::TPrefix> &prefixes, const std::string &number,
                        const std::string &ownAreaCode);
@@ -51,6 +54,8 @@ public:
     TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode);
 
     TNumberZone ZoneOf(const std::string &number) const;
+    // The own area code local numbers are read after from now on.
+    void SetOwnAreaCode(std::string ownAreaCode) { FOwnAreaCode = std::move(ownAreaCode); }
 
     // The list for call, dialled as number (may be empty): complete offers
     // cheapest first, incomplete ones last (callprice::PriceCall's order).

@@ -5,9 +5,12 @@
 // only for another zone or kind of day, the inputs' bounds, names and order.
 #include "app/DlgGespraechskosten.h"
 
+#include "framework/Application.h"
 #include "framework/FormatSettings.h"
+#include "platform/Profile.h"
 #include "tests/tariff/Fixture.h"
 #include "tests/support/Keys.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 
 #include <QApplication>
@@ -82,13 +85,14 @@ protected:
         return data;
     }
 
-    void open(TDateTime today, int startMinute, calldata::TCallData data = billing())
+    void open(TDateTime today, int startMinute, calldata::TCallData data = billing(),
+              const std::string &ownAreaCode = "06251", const std::string &areaCodeFile = {})
     {
         dialog = std::make_unique<TDlgGespraechskosten>(
             nullptr,
             offerlist::TOfferList([this](const std::string &z, const std::string &d) { return linesOf(z, d); },
-                                std::move(data), "06251"),
-            std::vector<std::string>{"City", "Fern", "Mobilfunk"}, "City", today, startMinute);
+                                std::move(data), ownAreaCode),
+            std::vector<std::string>{"City", "Fern", "Mobilfunk"}, "City", today, startMinute, areaCodeFile);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         QApplication::setActiveWindow(dialog.get());
@@ -161,6 +165,81 @@ TEST_F(CallCostDialog, ANumberSetsTheZoneAndWhatToDial)
     typeInto(dialog->EdRufnummer, "");
     press(Qt::Key_Backspace);
     EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "");
+}
+
+TEST_F(CallCostDialog, ALocalNumberWithoutAnOwnAreaCodeAsksForItAndStoresIt)
+{
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("vexal.ini");
+    const std::string settings = "[Tarifzone]\n0=City\n[Tag]\n0=WE\n1=WT\n";
+    testsupport::writeFile(ini, settings);
+    Lines boxes;
+    Application.SetMessageBoxHook([&boxes](const std::string &text, const std::string &caption, int) {
+        boxes.push_back(u(caption) + ": " + u(text));
+        return 1;
+    });
+    open(kWednesday, 10 * 60, billing(), "", ini);
+    EXPECT_FALSE(dialog->PnlOrtsnetz->isVisible());
+    EXPECT_EQ(dialog->EdOrtsnetz->accessibleName(), "Eigene Ortsvorwahl");
+    EXPECT_EQ(dialog->BtOrtsnetz->accessibleName(), "Eigene Ortsvorwahl übernehmen");
+    // A number with its area code needs none.
+    type("06251 123456");
+    EXPECT_FALSE(dialog->PnlOrtsnetz->isVisible());
+    EXPECT_EQ(zone(), "City");
+    dialog->CBTarifzone->setFocus();
+    press(Qt::Key_Down); // Fern
+
+    typeInto(dialog->EdRufnummer, "123456");
+    EXPECT_TRUE(dialog->PnlOrtsnetz->isVisible());
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(),
+              "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer unbekannt: "
+              "bitte die Tarifzone wählen");
+    EXPECT_EQ(zone(), "Fern");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->EdOrtsnetz) << "the area code comes next";
+
+    // Not an area code: said, and nothing stored.
+    type("621");
+    press(Qt::Key_Return);
+    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie besteht nur aus Ziffern und "
+                           "beginnt mit 0, zum Beispiel 06251."});
+    EXPECT_EQ(testsupport::readFile(ini), settings);
+    EXPECT_TRUE(dialog->PnlOrtsnetz->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog->EdOrtsnetz);
+
+    typeInto(dialog->EdOrtsnetz, " 06251 ");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible()) << "Enter takes the area code and leaves the dialog open";
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "keins", ini), "06251");
+    EXPECT_EQ(platform::GetPrivateProfileString("Tarifzone", "0", "", ini), "City");
+    EXPECT_EQ(platform::GetPrivateProfileString("Tag", "1", "", ini), "WT");
+    EXPECT_FALSE(dialog->PnlOrtsnetz->isVisible());
+    // Priced with it: the zone from 06251, and 06251 dialled before the
+    // number (Gamma at 10:00, City/WT, 0,02 a minute).
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "Zone aus der Rufnummer: City");
+    EXPECT_EQ(zone(), "City");
+    EXPECT_EQ(shown()[0], (Lines{"Gamma", "01033", "0103306251123456", "60/1", "0,0200 DM", ""}));
+    Application.SetMessageBoxHook({});
+}
+
+TEST_F(CallCostDialog, WithAnOwnAreaCodeOrNowhereToStoreOneNoOneIsAsked)
+{
+    testsupport::TempDir dir;
+    const std::string ini = dir.file("vexal.ini");
+    testsupport::writeFile(ini, "[Tarifzone]\n0=City\n");
+    const struct {
+        const char *what;
+        const char *ownAreaCode;
+        std::string file;
+    } cases[] = {{"an own area code", "06251", ini}, {"no file to store one in", "", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(kWednesday, 10 * 60, billing(), c.ownAreaCode, c.file);
+        type("123456");
+        EXPECT_FALSE(dialog->PnlOrtsnetz->isVisible());
+        EXPECT_EQ(testsupport::readFile(ini), "[Tarifzone]\n0=City\n");
+    }
 }
 
 TEST_F(CallCostDialog, ANumberNoPrefixKnowsIsSaidSo)

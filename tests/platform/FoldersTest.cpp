@@ -3,10 +3,17 @@
 // the sample data as an installation puts it, and the user's folders config/
 // and data/ (XDG_CONFIG_HOME, XDG_DATA_HOME) with nothing in them yet.
 #include "platform/Folders.h"
+#include "platform/Profile.h"
+#include "platform/ReplaceFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,14 +46,18 @@ Tree tree(const fs::path &folder)
     return all;
 }
 
-// Sets an environment variable for the object's life.
+// Sets an environment variable, or without a value removes it, for the
+// object's life.
 class Env {
 public:
-    Env(const char *name, const std::string &value) : name_(name)
+    Env(const char *name, const std::optional<std::string> &value) : name_(name)
     {
         if (const char *old = std::getenv(name))
             old_ = old;
-        ::setenv(name, value.c_str(), 1);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~Env()
     {
@@ -63,8 +74,30 @@ private:
     std::optional<std::string> old_;
 };
 
+// While it lives, file permissions hold for this process even when it runs
+// as root: the capabilities that pass over them are taken out of the
+// effective set (and put back from the permitted one after).
+class PermissionsHold {
+public:
+    PermissionsHold()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        EXPECT_EQ(::syscall(SYS_capget, &header_, saved_), 0);
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        EXPECT_EQ(::syscall(SYS_capset, &header_, lowered), 0);
+    }
+    ~PermissionsHold() { ::syscall(SYS_capset, &header_, saved_); }
+    PermissionsHold(const PermissionsHold &) = delete;
+    PermissionsHold &operator=(const PermissionsHold &) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+};
+
 const Tree kSamples = {
-    {"vexal.ini", "[Tarifzone]\n0=City\n[Tag]\n0=WE\n1=WT\n"},
+    {"vexal.ini", "[Tarifzone]\n0=City\n[Tag]\n0=WE\n1=WT\n[Anschluss]\nOrtsnetz=06251\n"},
     {"Liesdas.txt", "Quorvel liest man so.\n"},
     {"Data/Telefon.mti", "Firmen"},
     {"Data/tarife.mti", "Tarifzeilen"},
@@ -200,13 +233,17 @@ TEST_F(Folders, TheFirstInstalledStartFillsInTheUsersFoldersAndWorksInTheDataFol
                                    {"vexal.ini", kSamples.at("vexal.ini")}}));
 }
 
-TEST_F(Folders, ALaterStartKeepsWhatThePersonChangedAndFillsInWhatIsMissing)
+TEST_F(Folders, ALaterStartKeepsWhatThePersonChangedOrDeletedAndFillsInTheTablesTheProgramNeeds)
 {
     ASSERT_EQ(start(), Lines{});
     writeFile(data() + "Data/tarife.mti", "meine Tarife");
     writeFile(config() + "vexal.ini", "[Tarifzone]\n0=Fern\n");
     writeFile(config() + "Form.ini", "[TFRVexal]\nVisible=0\n");
+    // Without the optional files every company is billed per started
+    // minute: deleted, they stay deleted.
     fs::remove(data() + "Data/takte.mti");
+    fs::remove(data() + "Data/vorwahlen.mti");
+    fs::remove(data() + "Data/Telefon.mti");
     fs::remove(data() + "Liesdas.txt");
     // A newer installation brings other samples.
     for (const auto &[name, bytes] : kSamples)
@@ -217,10 +254,142 @@ TEST_F(Folders, ALaterStartKeepsWhatThePersonChangedAndFillsInWhatIsMissing)
     expected["data/quorvel/Data/tarife.mti"] = "meine Tarife";
     expected["config/quorvel/vexal.ini"] = "[Tarifzone]\n0=Fern\n";
     expected["config/quorvel/Form.ini"] = "[TFRVexal]\nVisible=0\n";
-    expected["data/quorvel/Data/takte.mti"] = "neu: Takte";
+    expected.erase("data/quorvel/Data/takte.mti");
+    expected.erase("data/quorvel/Data/vorwahlen.mti");
+    expected["data/quorvel/Data/Telefon.mti"] = "neu: Firmen";
     expected["data/quorvel/Liesdas.txt"] = "neu: " + kSamples.at("Liesdas.txt");
     EXPECT_EQ(userFiles(), expected);
     EXPECT_EQ(Current, data());
+}
+
+TEST_F(Folders, ALaterStartMakesAMissingVexalIniWithoutTheSamplesAreaCode)
+{
+    ASSERT_EQ(start(), Lines{});
+    ASSERT_EQ(platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "keins", config() + "vexal.ini"), "06251")
+        << "the first start brings the sample's area code";
+    fs::remove(config() + "vexal.ini");
+
+    EXPECT_EQ(start(), Lines{});
+    const std::string ini = config() + "vexal.ini";
+    EXPECT_EQ(platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "keins", ini), "keins");
+    EXPECT_EQ(platform::GetPrivateProfileKeys("Tarifzone", ini), Lines{"0"});
+    EXPECT_EQ(platform::GetPrivateProfileString("Tarifzone", "0", "", ini), "City");
+    EXPECT_EQ(platform::GetPrivateProfileString("Tag", "1", "", ini), "WT");
+}
+
+TEST_F(Folders, ADataFolderMadeNewGetsTheOptionalFilesAgain)
+{
+    // The person's settings stay; the data folder, deleted whole, comes
+    // back as at the first start.
+    ASSERT_EQ(start(), Lines{});
+    writeFile(config() + "vexal.ini", "[Tarifzone]\n0=Fern\n");
+    fs::remove_all(path("data/quorvel"));
+    EXPECT_EQ(start(), Lines{});
+    Tree expected = filledIn();
+    expected["config/quorvel/vexal.ini"] = "[Tarifzone]\n0=Fern\n";
+    EXPECT_EQ(userFiles(), expected);
+}
+
+TEST_F(Folders, TwoStartsAtTheSameMomentBothGoWell)
+{
+    // The second start runs while the first is writing its copy of
+    // Telefon.mti: it makes the file first, and the first finds it made.
+    Lines second;
+    bool ran = false;
+    const platform::TSyncFunction previous = platform::SetSyncFunction([&](int fd) {
+        const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        if (!ran && file.filename().string().rfind("Telefon.mti.", 0) == 0) {
+            ran = true;
+            const platform::TSyncFunction mine = platform::SetSyncFunction({});
+            second = PrepareFolders(ProgramFolders(bin()));
+            platform::SetSyncFunction(mine);
+        }
+        return ::fsync(fd);
+    });
+    const Lines first = start();
+    platform::SetSyncFunction(previous);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(first, Lines{});
+    EXPECT_EQ(second, Lines{});
+    EXPECT_EQ(userFiles(), filledIn());
+    EXPECT_EQ(Current, data());
+}
+
+TEST_F(Folders, RelativeXdgFoldersArePassedOverAndEveryFolderIsAbsolute)
+{
+    const struct {
+        const char *what;
+        std::optional<std::string> configHome, dataHome, home;
+    } cases[] = {
+        {"relative XDG folders", "config", "data", path("heim")},
+        {"a relative home", std::nullopt, std::nullopt, "heim"},
+        {"a relative home and relative XDG folders", "./config", "data/", "heim/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("heim"));
+        const Env configHome("XDG_CONFIG_HOME", c.configHome), dataHome("XDG_DATA_HOME", c.dataHome),
+            home("HOME", c.home);
+        // Started from the root of the world, where "heim" is found.
+        const testsupport::InFolder in(root_.path());
+        const TProgramFolders folders = ProgramFolders(bin());
+        EXPECT_EQ(folders.Settings, path("heim/.config/quorvel/"));
+        EXPECT_EQ(folders.Data, path("heim/.local/share/quorvel/"));
+        EXPECT_EQ(PrepareFolders(folders), Lines{});
+        EXPECT_EQ(fs::current_path().string() + "/", path("heim/.local/share/quorvel/"));
+        Tree expected;
+        for (const auto &[name, bytes] : filledIn())
+            if (name.rfind("config/quorvel/", 0) == 0)
+                expected[".config/quorvel/" + name.substr(15)] = bytes;
+            else if (name.rfind("data/quorvel/", 0) == 0)
+                expected[".local/share/quorvel/" + name.substr(13)] = bytes;
+        expected[".config/"] = expected[".local/"] = expected[".local/share/"] = "";
+        expected[".config/quorvel/"] = expected[".local/share/quorvel/"] = "";
+        EXPECT_EQ(tree(path("heim")), expected);
+    }
+    EXPECT_FALSE(fs::exists(path("config")));
+    EXPECT_FALSE(fs::exists(path("data")));
+}
+
+TEST_F(Folders, AHomeFolderWhoseNameIsNotUtf8KeepsItsBytes)
+{
+    // "Heimé" written in Latin-1, as an older system named it.
+    const std::string home = path("Heim\xE9");
+    fs::create_directories(home);
+    const Env configHome("XDG_CONFIG_HOME", std::nullopt), dataHome("XDG_DATA_HOME", std::nullopt),
+        homeEnv("HOME", home);
+    const TProgramFolders folders = ProgramFolders(bin());
+    EXPECT_EQ(folders.Settings, home + "/.config/quorvel/");
+    EXPECT_EQ(folders.Data, home + "/.local/share/quorvel/");
+    EXPECT_EQ(start(), Lines{});
+    EXPECT_EQ(Current, home + "/.local/share/quorvel/");
+    // Only the one home folder, with the files in it.
+    Tree names;
+    for (const auto &entry : fs::directory_iterator(root_.path()))
+        names[entry.path().filename().string()] = "";
+    EXPECT_EQ(names, (Tree{{"Heim\xE9", ""}, {"bin", ""}, {"elsewhere", ""}, {"share", ""}}));
+    EXPECT_EQ(readFile(home + "/.config/quorvel/vexal.ini"), kSamples.at("vexal.ini"));
+    EXPECT_EQ(readFile(home + "/.local/share/quorvel/Data/tarife.mti"), "Tarifzeilen");
+}
+
+TEST_F(Folders, AReadOnlyDataFolderIsStillTheCurrentOne)
+{
+    ASSERT_EQ(start(), Lines{});
+    const Tree before = userFiles();
+    ASSERT_EQ(::chmod(data().c_str(), 0555), 0);
+    ASSERT_EQ(::chmod((data() + "Data").c_str(), 0555), 0);
+    Lines problems;
+    {
+        const PermissionsHold asAPerson;
+        problems = start();
+    }
+    ::chmod(data().c_str(), 0755);
+    ::chmod((data() + "Data").c_str(), 0755);
+    // Said at start, and the person's tables are read there.
+    EXPECT_EQ(problems, Lines{"Der Ordner „" + data() +
+                              "“ für die Tabellen und Liesdas.txt kann nicht angelegt oder nicht beschrieben werden."});
+    EXPECT_EQ(Current, data());
+    EXPECT_EQ(userFiles(), before);
 }
 
 TEST_F(Folders, ASampleThatIsNotInstalledIsPassedOver)
@@ -282,7 +451,16 @@ TEST_F(Folders, AFolderThatCannotBeMadeIsNamedAndTheOthersAreStillFilledIn)
             expected.erase(name);
         expected[c.file] = "kein Ordner";
         expected.erase(std::string(c.file) + "/");
-        EXPECT_EQ(userFiles(), expected);
+        Tree made = userFiles();
+        // A data folder that was there before is no new one: vexal.ini comes
+        // without the sample's area code.
+        if (std::string(c.what) == "the tables") {
+            EXPECT_EQ(platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "keins", config() + "vexal.ini"),
+                      "keins");
+            made.erase("config/quorvel/vexal.ini");
+            expected.erase("config/quorvel/vexal.ini");
+        }
+        EXPECT_EQ(made, expected);
         // Without its data folder the program stays where it was started.
         EXPECT_EQ(Current, std::string(c.what) == "data" ? path("elsewhere") + "/" : data());
     }
