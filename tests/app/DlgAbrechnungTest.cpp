@@ -409,8 +409,8 @@ TEST_F(DlgAbrechnungTest, TheAreaCodeIsStoredOnClosingAndCheckedFirst)
     QPushButton *close = dialog->findChild<QPushButton *>();
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie besteht nur aus Ziffern und "
-                           "beginnt mit 0, zum Beispiel 06251."});
+    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer "
+                           "von 1 bis 9 und besteht nur aus Ziffern, zum Beispiel 06251."});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog->EdOrtsnetz);
     EXPECT_EQ(calldata::ReadOwnAreaCode(ini()), "06251");

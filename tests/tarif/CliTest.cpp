@@ -8,6 +8,7 @@
 #include "framework/FormatSettings.h"
 #include "tests/mti/RunMti.h"
 #include "tests/support/TempDir.h"
+#include "tests/tariff/AreaCodes.h"
 #include "text/Cp1252.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +394,47 @@ TEST_F(TarifCall, TheLongestPrefixOfTheNumberChoosesTheZoneAndTheNumberIsDialled
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(TarifCall, AnOwnAreaCodeInVexalIniCountsOnlyWhenOrtsnetzWouldTakeIt)
+{
+    // 55512 after 0621 is City; Alpha's City row 1/1: 90 × 0.06 / 60.  An
+    // area code that --ortsnetz refuses is no area code in vexal.ini either.
+    const std::string city = kCallHeader + "Alpha,01011,01011062155512,1/1,0.0000,0.0900,\"\"\r\n"
+                                           "Beta,01022,01022062155512,300/300,0.0000,0.2000,\"\"\r\n";
+    const std::vector<std::string> when = {"--date", "2026-12-09", "--time", "10:00", "--duration", "90",
+                                           "--number", "55512"};
+    for (const areacodetest::TAreaCode &c : areacodetest::kAreaCodes) {
+        SCOPED_TRACE(c.Code);
+        const bool taken = *c.Taken != '\0';
+        std::vector<std::string> given = when;
+        given.insert(given.end(), {"--ortsnetz", c.Code});
+        auto r = call(given);
+        if (taken)
+            EXPECT_NE(r.exitCode, 2) << r.err;
+        else
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                      std::string("tarif: --ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von "
+                                  "1 bis 9 beginnt, nicht '") + c.Code + "'");
+
+        testsupport::writeFile(dir.file("vexal.ini"), std::string("[Anschluss]\nOrtsnetz=") + c.Code + "\n");
+        auto fromIni = call(when);
+        if (taken) {
+            // The same call as with --ortsnetz, priced or not.
+            EXPECT_EQ(fromIni.exitCode, r.exitCode);
+            EXPECT_EQ(fromIni.out, r.out);
+            EXPECT_EQ(fromIni.err, r.err);
+        } else {
+            EXPECT_EQ(fromIni.exitCode, 1);
+            EXPECT_EQ(fromIni.out, "");
+            EXPECT_EQ(fromIni.err, "tarif: die Rufnummer '55512' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: "
+                                   "--ortsnetz VORWAHL angeben oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini "
+                                   "eintragen\n");
+        }
+    }
+    // The one area code of the table that puts 55512 into City.
+    testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nOrtsnetz=0621\n");
+    EXPECT_EQ(call(when).out, city);
+}
+
 TEST_F(TarifCall, WithoutGivenFilesItTakesThoseOfTheCurrentFolder)
 {
     const std::vector<std::string> options = {"--date", "2026-12-09", "--time", "10:00", "--duration", "90",
@@ -451,12 +493,6 @@ TEST_F(TarifCall, WhatItCannotPriceEndsWithOneGermanLineAndNothingOnStandardOutp
         EXPECT_EQ(r.err, c.message + "\n");
         EXPECT_EQ(r.out, "") << c.message;
     }
-    // An own area code in vexal.ini that cannot be one.
-    testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nOrtsnetz=621\n");
-    auto r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90", "--number", "55512"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "tarif: das Ortsnetz '621' in vexal.ini ist keine Vorwahl aus Ziffern, die mit 0 beginnt\n");
-    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
@@ -482,7 +518,8 @@ TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
         {{"--number", "+49 621 1"},
          "--number braucht eine Rufnummer aus Ziffern (Leerzeichen, /, - und Klammern dürfen darin stehen), "
          "nicht '+49 621 1'"},
-        {{"--ortsnetz", "621"}, "--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 beginnt, nicht '621'"},
+        {{"--ortsnetz", "621"},
+         "--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von 1 bis 9 beginnt, nicht '621'"},
     };
     for (const auto &[change, message] : cases) {
         std::map<std::string, std::string> options = {{"--date", "2026-12-09"}, {"--time", "10:00"},
