@@ -318,12 +318,23 @@ void WriteOwnAreaCode(const std::string &iniPath, const std::string &code)
         throw Exception(FormatMessage(Messages().iniFileWriteError, {cp1252::fromUtf8(iniPath)}));
 }
 
+std::vector<TBillingRule> ReadCheckedBillingRules(const std::string &file)
+{
+    std::vector<TBillingRule> rules = ReadBillingRules(file);
+    raiseFirst(BillingRuleFaults(rules), "Die Abrechnungstabelle", file);
+    return rules;
+}
+
+std::vector<TPrefix> ReadCheckedPrefixes(const std::string &file)
+{
+    std::vector<TPrefix> prefixes = ReadPrefixes(file);
+    raiseFirst(PrefixFaults(prefixes), "Die Vorwahltabelle", file);
+    return prefixes;
+}
+
 TCallData ReadCallData(const std::string &billingFile, const std::string &prefixFile)
 {
-    TCallData data{ReadBillingRules(billingFile), ReadPrefixes(prefixFile)};
-    raiseFirst(BillingRuleFaults(data.Takte), "Die Abrechnungstabelle", billingFile);
-    raiseFirst(PrefixFaults(data.Vorwahlen), "Die Vorwahltabelle", prefixFile);
-    return data;
+    return {ReadCheckedBillingRules(billingFile), ReadCheckedPrefixes(prefixFile)};
 }
 
 } // namespace calldata

@@ -81,6 +81,8 @@ struct TCallData {
 // As ReadBillingRules and ReadPrefixes; the first fault of a file's rows
 // raises EDatabaseError naming the file, so no call is priced on rows that
 // cannot be meant.
+std::vector<callprice::TBillingRule> ReadCheckedBillingRules(const std::string &file = kBillingFile);
+std::vector<callprice::TPrefix> ReadCheckedPrefixes(const std::string &file = kPrefixFile);
 TCallData ReadCallData(const std::string &billingFile = kBillingFile, const std::string &prefixFile = kPrefixFile);
 
 } // namespace calldata

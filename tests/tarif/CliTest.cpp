@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -136,6 +137,46 @@ TEST_F(TarifCli, MinutesUnderIncrementsOfPartMinutesShowTheWindowsInMinutesAndSe
                      "\"Brücke, Süd\",01022,0.2700,\"\"\r\n"
                      "Alpha,01011,0.3338,\"08:00–18:00 × 2:15, 18:00–24:00 × 0:45\"\r\n"
                      "O'Neil Tel,01033,,Lücke um 18:00\r\n");
+}
+
+TEST_F(TarifCli, MinutesReadTheBillingFileAloneSoAFaultyPrefixFileDoesNotStopThem)
+{
+    std::filesystem::create_directory(dir.file("Data"));
+    table(dir, "Data/takte", "takte.schema",
+          "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+          "1,,45,45,0,0\n");
+    const std::string expected = "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                                 "\"Brücke, Süd\",01022,0.2700,\"\"\r\n"
+                                 "Alpha,01011,0.3338,\"08:00–18:00 × 2:15, 18:00–24:00 × 0:45\"\r\n"
+                                 "O'Neil Tel,01033,,Lücke um 18:00\r\n";
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"rows that cannot serve", [&] {
+             table(dir, "Data/vorwahlen", "vorwahlen.schema", "Vorwahl,Tarifzone\n0621,City\n0621,Regio\n06x,City\n");
+         }},
+        {"no table file", [&] { testsupport::writeFile(dir.file("Data/vorwahlen.mti"), "keine Tabelle\n"); }},
+        {"the fields of another table", [&] {
+             std::filesystem::copy_file(dir.file("Data/takte.mti"), dir.file("Data/vorwahlen.mti"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("Data/vorwahlen.mti"));
+        c.make();
+        auto r = search("17:58", "City", "WT", {"--minutes", "3"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, expected);
+    }
+    // The billing file it does read still stops it.
+    std::filesystem::remove(dir.file("Data/takte.mti"));
+    testsupport::writeFile(dir.file("Data/takte.mti"), "keine Tabelle\n");
+    auto r = search("17:58", "City", "WT", {"--minutes", "3"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Data/takte.mti"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(TarifCli, ACommandLineItDoesNotUnderstandEndsWithExitCode2)

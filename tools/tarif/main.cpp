@@ -204,7 +204,9 @@ void searchCommand(const std::vector<std::string> &args)
                                        utf8(line.Tarifzone), utf8(line.Tag)});
         return;
     }
-    const auto rules = tarif::ReadCallFiles(tarif::FindCallFiles(std::nullopt, std::nullopt), false).Takte;
+    // The billing file alone: a whole call is priced on the given zone, so
+    // the prefixes are not read.
+    const auto rules = tarif::ReadCallFiles({tarif::FindBillingFile(std::nullopt), std::nullopt}, false).Takte;
     const auto rows = wholeCallRows(tables.Search(zoneText, dayText, std::nullopt), zoneText, start, length, rules);
     std::cout << csv::line({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
     for (const auto &row : rows)
