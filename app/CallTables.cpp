@@ -96,9 +96,12 @@ void TCallTables::Open()
 
 void TCallTables::PostPending()
 {
+    // The browse-mode check posts what the grids hand over and cancels a
+    // row nobody changed: an untouched new row is dropped, not stored as
+    // the file's defaults (every zone 60/60) or refused as an empty prefix.
     for (TDidoZazuz *table : {MTbTakte, MTbVorwahlen})
         if (table->State() == dsEdit || table->State() == dsInsert)
-            table->Post();
+            table->CheckBrowseMode();
 }
 
 void TCallTables::MTbTakteNewRecord(TDataSet &dataSet) { dataSet.FieldByName("ID").SetAsInteger(FCompanyID); }

@@ -41,8 +41,9 @@ public:
     void CreatePrefixFile();
     // Opens each table whose file is there.
     void Open();
-    // Stores the rows still being changed; a row that cannot be stored
-    // raises as its post does and stays in edit.
+    // Stores the rows still being changed and drops a new row nobody typed
+    // into; a row that cannot be stored raises as its post does and stays in
+    // edit.
     void PostPending();
 
     // ---- The rules ----

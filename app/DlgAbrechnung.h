@@ -6,8 +6,8 @@
 //
 // A table file that is missing is named, and made empty when the person
 // agrees; otherwise its grid stays empty and disabled.  Rows are stored as
-// they are posted; on closing, a row still being changed is posted and the
-// area code stored, and a row or area code that cannot be stored keeps the
+// they are posted; on closing, a row still being changed is posted (a new
+// one nobody typed into is dropped) and the area code stored, and a row or area code that cannot be stored keeps the
 // dialog open with its message.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -180,9 +181,8 @@ TFRVexal::TFRVexal(QWidget *parent, const std::string &settingsFolder)
     // noticeable part of the start, so it is done once.
     if (QGuiApplication::windowIcon().isNull())
         setWindowIcon(ProgramIcon());
-    ShellOpen = [](const std::string &program, const std::string &parameter, const std::string &folder) {
-        return platform::ShellOpen(program, parameter, folder);
-    };
+    ShellOpen = [](const std::string &program, const std::string &parameter, const std::string &folder,
+                   std::function<void(bool)> told) { platform::ShellOpen(program, parameter, folder, std::move(told)); };
     ProgramFile = QCoreApplication::applicationFilePath().toStdString();
     ReadMeFolder = FSettingsFolder;
 
@@ -641,11 +641,19 @@ void TFRVexal::Liesdastxt1Click()
         Application.MessageBox(cp1252::fromUtf8("Die Datei „" + folder + "Liesdas.txt“ wurde nicht gefunden."));
         return;
     }
-    if (ShellOpen("notepad.exe", "Liesdas.txt", folder))
-        return;
-    if (ShellOpen("wordpad.exe", "Liesdas.txt", folder))
-        return;
-    Application.MessageBox(cp1252::fromUtf8("Keine Editor für TXT Datei gefunden"));
+    // The editors are tried in turn as the shell tells whether each
+    // started; the window goes on meanwhile and may be gone by then.
+    const QPointer<TFRVexal> window(this);
+    ShellOpen("notepad.exe", "Liesdas.txt", folder, [window, folder](bool started) {
+        if (started || !window)
+            return;
+        window->ShellOpen("wordpad.exe", "Liesdas.txt", folder, [window, folder](bool started) {
+            if (started || !window)
+                return;
+            Application.MessageBox(cp1252::fromUtf8("Keine Editor für TXT Datei gefunden\nDie Datei „" + folder +
+                                                    "Liesdas.txt“ konnte nicht geöffnet werden."));
+        });
+    });
 }
 
 void TFRVexal::Info1Click()

@@ -48,12 +48,13 @@ public:
     explicit TFRVexal(QWidget *parent = nullptr, const std::string &settingsFolder = {});
     ~TFRVexal() override;
 
-    // Starts a program with a file, in a folder (the read-me command); true
-    // when the program was started (platform::ShellOpen: the desktop's opener
-    // found a program for the file).  The platform's by default; tests
+    // Starts a program with a file, in a folder (the read-me command), and
+    // tells later, from the event loop, whether it was started
+    // (platform::ShellOpen: the desktop's opener found a program for the
+    // file); the window goes on meanwhile.  The platform's by default; tests
     // replace it.
-    using TShellOpen = std::function<bool(const std::string &program, const std::string &parameter,
-                                          const std::string &folder)>;
+    using TShellOpen = std::function<void(const std::string &program, const std::string &parameter,
+                                          const std::string &folder, std::function<void(bool started)> told)>;
     TShellOpen ShellOpen;
     // Asks where to save the result's CSV file; Qt's file dialog by default,
     // tests replace it.

@@ -201,7 +201,8 @@ std::vector<TPrefix> ReadPrefixes(const std::string &file)
 
 std::string ReadOwnAreaCode(const std::string &iniPath)
 {
-    return platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "", iniPath);
+    const std::string code = platform::GetPrivateProfileString("Anschluss", "Ortsnetz", "", iniPath);
+    return IsOwnAreaCode(code) ? trimmedBlanks(code) : std::string();
 }
 
 std::string BillingRowText(const TBillingRule &rule)
@@ -291,13 +292,19 @@ void CreateBillingFile(const std::string &file) { createFile(file, billingLayout
 
 void CreatePrefixFile(const std::string &file) { createFile(file, prefixLayout()); }
 
+bool IsOwnAreaCode(const std::string &code)
+{
+    const std::string trimmed = trimmedBlanks(code);
+    return trimmed.size() >= 2 && trimmed[0] == '0' && trimmed[1] != '0' && allDigits(trimmed);
+}
+
 std::string OwnAreaCodeFault(const std::string &code)
 {
     const std::string trimmed = trimmedBlanks(code);
-    if (trimmed.empty() || (trimmed[0] == '0' && allDigits(trimmed)))
+    if (trimmed.empty() || IsOwnAreaCode(trimmed))
         return {};
-    return message("Das Ortsnetz „%s“ ist keine Vorwahl: sie besteht nur aus Ziffern und beginnt mit 0, "
-                   "zum Beispiel 06251.",
+    return message("Das Ortsnetz „%s“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer von 1 bis 9 und "
+                   "besteht nur aus Ziffern, zum Beispiel 06251.",
                    {trimmed});
 }
 
@@ -311,12 +318,23 @@ void WriteOwnAreaCode(const std::string &iniPath, const std::string &code)
         throw Exception(FormatMessage(Messages().iniFileWriteError, {cp1252::fromUtf8(iniPath)}));
 }
 
+std::vector<TBillingRule> ReadCheckedBillingRules(const std::string &file)
+{
+    std::vector<TBillingRule> rules = ReadBillingRules(file);
+    raiseFirst(BillingRuleFaults(rules), "Die Abrechnungstabelle", file);
+    return rules;
+}
+
+std::vector<TPrefix> ReadCheckedPrefixes(const std::string &file)
+{
+    std::vector<TPrefix> prefixes = ReadPrefixes(file);
+    raiseFirst(PrefixFaults(prefixes), "Die Vorwahltabelle", file);
+    return prefixes;
+}
+
 TCallData ReadCallData(const std::string &billingFile, const std::string &prefixFile)
 {
-    TCallData data{ReadBillingRules(billingFile), ReadPrefixes(prefixFile)};
-    raiseFirst(BillingRuleFaults(data.Takte), "Die Abrechnungstabelle", billingFile);
-    raiseFirst(PrefixFaults(data.Vorwahlen), "Die Vorwahltabelle", prefixFile);
-    return data;
+    return {ReadCheckedBillingRules(billingFile), ReadCheckedPrefixes(prefixFile)};
 }
 
 } // namespace calldata

@@ -26,7 +26,9 @@ std::vector<callprice::TBillingRule> ReadBillingRules(const std::string &file = 
 std::vector<callprice::TPrefix> ReadPrefixes(const std::string &file = kPrefixFile);
 
 // "Ortsnetz" in section "Anschluss" of the INI file at iniPath, without the
-// blanks around it; empty when the file, the section or the key is missing.
+// blanks around it; empty when the file, the section or the key is missing,
+// and when what the key holds is no area code (IsOwnAreaCode): a value the
+// person could not type in is no own area code to price calls with.
 std::string ReadOwnAreaCode(const std::string &iniPath);
 
 // What keeps rows from pricing a call, one German line each (Windows-1252),
@@ -55,9 +57,13 @@ std::vector<std::string> PrefixFaults(const callprice::TPrefix &prefix, const st
 void CreateBillingFile(const std::string &file = kBillingFile);
 void CreatePrefixFile(const std::string &file = kPrefixFile);
 
+// The one rule for an own area code, wherever one is typed or read: digits
+// only, a 0 and then a digit from 1 to 9 ("0621"), blanks around it aside.
+// "0" alone would make a local number a long-distance one, "00" an
+// international one.
+bool IsOwnAreaCode(const std::string &code);
 // What is wrong with code as the own area code (Windows-1252), empty when it
-// is fine: blanks around it do not count; empty (no area code) or digits that
-// begin with 0.
+// is fine: empty (no area code) or IsOwnAreaCode.
 std::string OwnAreaCodeFault(const std::string &code);
 // Stores code, without the blanks around it, as "Ortsnetz" in section
 // "Anschluss" of the INI file at iniPath; the file's other keys and sections
@@ -75,6 +81,8 @@ struct TCallData {
 // As ReadBillingRules and ReadPrefixes; the first fault of a file's rows
 // raises EDatabaseError naming the file, so no call is priced on rows that
 // cannot be meant.
+std::vector<callprice::TBillingRule> ReadCheckedBillingRules(const std::string &file = kBillingFile);
+std::vector<callprice::TPrefix> ReadCheckedPrefixes(const std::string &file = kPrefixFile);
 TCallData ReadCallData(const std::string &billingFile = kBillingFile, const std::string &prefixFile = kPrefixFile);
 
 } // namespace calldata

@@ -397,6 +397,71 @@ TEST_F(DlgAbrechnungTest, MissingFilesAreCreatedOnRequest)
     EXPECT_EQ(reported, Lines{});
 }
 
+// A new row nobody typed into is dropped on closing, however the dialog is
+// closed and however the row was begun, as the main window's tariff grid
+// drops one; a row with something typed is stored.
+TEST_F(DlgAbrechnungTest, AnUntouchedNewRowIsDroppedOnClosing)
+{
+    enum How { Navigator, InsertKey };
+    struct Case {
+        bool billing;
+        How begun;
+        bool closeButton; // else the window's close box
+        const char *typed;
+        Lines rules, prefixes;
+    };
+    const Lines rules{"1 - 60/60 0 0", "2 - 60/1 0 0"};
+    const Lines prefixes{"0 Fern", "015 Mobilfunk", "06251 City"};
+    const Case cases[] = {
+        {true, Navigator, true, "", rules, prefixes},
+        {true, InsertKey, false, "", rules, prefixes},
+        {false, Navigator, true, "", rules, prefixes},
+        {false, InsertKey, false, "", rules, prefixes},
+        {true, InsertKey, false, "Fern", {"1 - 60/60 0 0", "2 - 60/1 0 0", "3 Fern 60/60 0 0"}, prefixes},
+        {false, InsertKey, false, "0621", rules, {"0 Fern", "015 Mobilfunk", "06251 City", "0621 City"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.billing ? "billing" : "prefix") + (c.begun == Navigator ? " navigator" : " Ins") +
+                     (c.closeButton ? " button " : " close box ") + c.typed);
+        std::filesystem::remove("Data/takte.mti");
+        std::filesystem::remove("Data/vorwahlen.mti");
+        makeFiles();
+        // Company 3 has no rows: its untouched row would be a valid one for
+        // every zone.
+        open(TDlgAbrechnung::TCompany{3, "Berta"});
+        TDBGrid *grid = c.billing ? dialog->DBGrTakte : dialog->DBGrVorwahlen;
+        TDataSet &table = c.billing ? takte() : vorwahlen();
+        if (c.begun == Navigator) {
+            click(c.billing ? dialog->DBNvTakte : dialog->DBNvVorwahlen, nbInsert);
+        } else {
+            toCell(grid, 0);
+            press(Qt::Key_Insert);
+        }
+        ASSERT_EQ(table.State(), dsInsert);
+        if (*c.typed) {
+            toCell(grid, 0);
+            type(c.typed);
+            if (!c.billing) {
+                press(Qt::Key_Return);
+                toCell(grid, 1);
+                type("City");
+            }
+        }
+        if (c.closeButton)
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        else
+            dialog->close();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(boxes, Lines{});
+        EXPECT_EQ(reported, Lines{});
+        dialog.reset();
+        EXPECT_EQ(storedRules(), c.rules);
+        EXPECT_EQ(storedPrefixes(), c.prefixes);
+        boxes.clear();
+        reported.clear();
+    }
+}
+
 // The area code is stored as the dialog closes, in its section alone; one
 // that is no area code keeps the dialog open with a message.
 TEST_F(DlgAbrechnungTest, TheAreaCodeIsStoredOnClosingAndCheckedFirst)
@@ -409,8 +474,8 @@ TEST_F(DlgAbrechnungTest, TheAreaCodeIsStoredOnClosingAndCheckedFirst)
     QPushButton *close = dialog->findChild<QPushButton *>();
     ASSERT_NE(close, nullptr);
     QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie besteht nur aus Ziffern und "
-                           "beginnt mit 0, zum Beispiel 06251."});
+    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer "
+                           "von 1 bis 9 und besteht nur aus Ziffern, zum Beispiel 06251."});
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog->EdOrtsnetz);
     EXPECT_EQ(calldata::ReadOwnAreaCode(ini()), "06251");

@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -1303,6 +1304,9 @@ TEST_F(MainWindowTest, TheFindDialogLocatesACompanyAsItsBoxesSay)
 
 // ---- The window: the read-me command, its place, its icon, its fonts ------------------------
 
+// The shell tells later whether each editor started: the command returns at
+// once, tries the next editor on a failure and names the file when none
+// started.
 TEST_F(MainWindowTest, TheReadMeCommandTriesTheEditorsInTurnAndSaysWhenNoneStarts)
 {
     makeFiles();
@@ -1310,26 +1314,68 @@ TEST_F(MainWindowTest, TheReadMeCommandTriesTheEditorsInTurnAndSaysWhenNoneStart
     open();
     const std::string folder = dir.path().string() + "/";
     const std::string notepad = "notepad.exe Liesdas.txt " + folder, wordpad = "wordpad.exe Liesdas.txt " + folder;
+    const std::string none = ": Keine Editor für TXT Datei gefunden\nDie Datei „" + folder +
+                             "Liesdas.txt“ konnte nicht geöffnet werden.";
     struct Case {
         std::set<std::string> starting; // the programs that start
         Lines tried, boxes;
     } cases[] = {
         {{"notepad.exe", "wordpad.exe"}, {notepad}, {}},
         {{"wordpad.exe"}, {notepad, wordpad}, {}},
-        {{}, {notepad, wordpad}, {": Keine Editor für TXT Datei gefunden"}},
+        {{}, {notepad, wordpad}, {none}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tried.size());
         Lines tried;
+        std::vector<std::pair<std::string, std::function<void(bool)>>> waiting;
         boxes.clear();
-        window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &in) {
+        window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &in,
+                                std::function<void(bool)> told) {
             tried.push_back(program + " " + parameter + " " + in);
-            return c.starting.count(program) > 0;
+            waiting.emplace_back(program, std::move(told));
         };
         window->Liesdastxt1->trigger();
+        EXPECT_EQ(tried, Lines{notepad}) << "the first editor is started, its verdict not waited for";
+        EXPECT_EQ(boxes, Lines{});
+        // The shell's verdicts, one after the other, as the event loop brings them.
+        for (size_t told = 0; told < waiting.size(); ++told)
+            waiting[told].second(c.starting.count(waiting[told].first) > 0);
         EXPECT_EQ(tried, c.tried);
         EXPECT_EQ(boxes, c.boxes);
     }
+}
+
+TEST_F(MainWindowTest, AVerdictAfterTheWindowIsGoneIsIgnored)
+{
+    makeFiles();
+    testsupport::writeFile(dir.file("Liesdas.txt"), "Quorvel\n");
+    open();
+    std::function<void(bool)> told;
+    window->ShellOpen = [&](const std::string &, const std::string &, const std::string &,
+                            std::function<void(bool)> verdict) { told = std::move(verdict); };
+    window->Liesdastxt1->trigger();
+    ASSERT_TRUE(told);
+    close();
+    told(false); // would try the second editor through the window
+    EXPECT_EQ(boxes, Lines{});
+}
+
+// With the platform's own opener and no editor on the search path: the
+// message comes from the event loop, after the command returned.
+TEST_F(MainWindowTest, WithoutAnyEditorTheReadMeFileIsNamedInTheMessage)
+{
+    makeFiles();
+    testsupport::writeFile(dir.file("Liesdas.txt"), "Quorvel\n");
+    open();
+    testsupport::TempDir emptyBin;
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", emptyBin.path().c_str(), 1);
+    window->Liesdastxt1->trigger();
+    EXPECT_EQ(boxes, Lines{}) << "not yet told";
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), size_t(1), 5000);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(boxes, Lines{": Keine Editor für TXT Datei gefunden\nDie Datei „" + dir.path().string() +
+                           "/Liesdas.txt“ konnte nicht geöffnet werden."});
 }
 
 TEST_F(MainWindowTest, AMissingReadMeFileIsNamedAndNoEditorStarts)
@@ -1337,9 +1383,10 @@ TEST_F(MainWindowTest, AMissingReadMeFileIsNamedAndNoEditorStarts)
     makeFiles();
     open();
     Lines tried;
-    window->ShellOpen = [&](const std::string &program, const std::string &, const std::string &) {
+    window->ShellOpen = [&](const std::string &program, const std::string &, const std::string &,
+                            std::function<void(bool)> told) {
         tried.push_back(program);
-        return true;
+        told(true);
     };
     window->Liesdastxt1->trigger();
     EXPECT_EQ(tried, Lines{});
@@ -1356,9 +1403,10 @@ TEST_F(MainWindowTest, TheReadMeCommandOpensTheFileInTheReadMeFolderNotTheSettin
     open();
     window->ReadMeFolder = data.path().string() + "/";
     Lines tried;
-    window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &in) {
+    window->ShellOpen = [&](const std::string &program, const std::string &parameter, const std::string &in,
+                            std::function<void(bool)> told) {
         tried.push_back(program + " " + parameter + " " + in);
-        return true;
+        told(true);
     };
     window->Liesdastxt1->trigger();
     EXPECT_EQ(tried, Lines{});

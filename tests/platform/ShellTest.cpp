@@ -1,7 +1,11 @@
-// Starting a program with a file: the stand-ins for the two editor names, and
-// failure when this system has neither.
+// Starting a program with a file: the stand-ins for the two editor names,
+// failure when this system has neither or no shell starts, and the verdict
+// coming through the event loop while it runs on.
 #include "platform/Shell.h"
 #include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -60,15 +65,72 @@ bool waitFor(const std::string &file)
     return std::filesystem::exists(file);
 }
 
-TEST(ShellOpen, WithoutAnyEditorNothingStarts)
+// The event loop the opener's verdict comes through, for the suite's life.
+class ShellOpen : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "platform_tests";
+        static char *argv[] = {name, nullptr};
+        app = new QCoreApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete app;
+        app = nullptr;
+    }
+
+    // What platform::ShellOpen tells, the event loop running until it does;
+    // none when it has not told within ten seconds.  told is the count of
+    // verdicts, to see each comes once.
+    std::optional<bool> open(const std::string &program, const std::string &folder,
+                             std::chrono::milliseconds wait = platform::kOpenerWait,
+                             const char *shell = platform::kShell)
+    {
+        std::optional<bool> verdict;
+        told = 0;
+        platform::ShellOpen(program, "Liesdas.txt", folder, [&](bool started) {
+            verdict = started;
+            ++told;
+        }, wait, shell);
+        returnedBeforeVerdict = !verdict;
+        for (int i = 0; i < 1000 && !verdict; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A second verdict would come now.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return verdict;
+    }
+
+    static QCoreApplication *app;
+    int told = 0;
+    bool returnedBeforeVerdict = false;
+};
+
+QCoreApplication *ShellOpen::app = nullptr;
+
+TEST_F(ShellOpen, WithoutAnyEditorNothingStarts)
 {
     TempDir bin, work;
     OnlyPath path(bin.path().string());
-    EXPECT_FALSE(platform::ShellOpen("notepad.exe", "Liesdas.txt", work.path().string()));
-    EXPECT_FALSE(platform::ShellOpen("wordpad.exe", "Liesdas.txt", work.path().string()));
+    EXPECT_EQ(open("notepad.exe", work.path().string()), false);
+    EXPECT_EQ(open("wordpad.exe", work.path().string()), false);
+    EXPECT_EQ(told, 1);
 }
 
-TEST(ShellOpen, TheEditorNamesFindThisSystemsPrograms)
+TEST_F(ShellOpen, AShellThatCannotBeStartedIsAFailure)
+{
+    TempDir bin, work;
+    fakeOpener(bin.path().string(), 0);
+    OnlyPath path(bin.path().string());
+    EXPECT_EQ(open("notepad.exe", work.path().string(), platform::kOpenerWait, "/keine/shell/sh"), false);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(std::filesystem::exists(bin.file("opener-started")));
+}
+
+TEST_F(ShellOpen, TheEditorNamesFindThisSystemsPrograms)
 {
     TempDir bin, work;
     fakeProgram(bin.path().string(), "xdg-open");
@@ -76,16 +138,16 @@ TEST(ShellOpen, TheEditorNamesFindThisSystemsPrograms)
     OnlyPath path(bin.path().string());
     const std::string folder = work.path().string();
 
-    ASSERT_TRUE(platform::ShellOpen("notepad.exe", "Liesdas.txt", folder));
+    ASSERT_EQ(open("notepad.exe", folder), true);
     ASSERT_TRUE(waitFor(bin.file("ran-xdg-open")));
     EXPECT_EQ(readFile(bin.file("ran-xdg-open")), folder + " " + folder + "/Liesdas.txt");
 
-    ASSERT_TRUE(platform::ShellOpen("wordpad.exe", "Liesdas.txt", folder));
+    ASSERT_EQ(open("wordpad.exe", folder), true);
     ASSERT_TRUE(waitFor(bin.file("ran-mousepad")));
     EXPECT_EQ(readFile(bin.file("ran-mousepad")), folder + " Liesdas.txt");
 }
 
-TEST(ShellOpen, TheOpenersExitStatusTellsWhetherItFoundAProgram)
+TEST_F(ShellOpen, TheOpenersExitStatusTellsWhetherItFoundAProgram)
 {
     struct Case {
         int status;
@@ -96,17 +158,39 @@ TEST(ShellOpen, TheOpenersExitStatusTellsWhetherItFoundAProgram)
         TempDir bin, work;
         fakeOpener(bin.path().string(), c.status);
         OnlyPath path(bin.path().string());
-        EXPECT_EQ(platform::ShellOpen("notepad.exe", "Liesdas.txt", work.path().string()), c.found);
+        EXPECT_EQ(open("notepad.exe", work.path().string()), c.found);
+        EXPECT_EQ(told, 1);
         EXPECT_TRUE(std::filesystem::exists(bin.file("opener-ended"))) << "waited for its end";
     }
 }
 
-TEST(ShellOpen, AnOpenerStillRunningAfterTheWaitRunsTheProgramAndIsLeftToEnd)
+// The opener decides while the caller's event loop runs: the call returns
+// at once, a timer of the caller fires during the wait, the verdict follows.
+TEST_F(ShellOpen, TheCallReturnsAtOnceAndTheEventLoopRunsWhileTheOpenerDecides)
 {
     TempDir bin, work;
     fakeOpener(bin.path().string(), 3, 1);
     OnlyPath path(bin.path().string());
-    EXPECT_TRUE(platform::ShellOpen("notepad.exe", "Liesdas.txt", work.path().string(), std::chrono::milliseconds(100)));
+    bool ticked = false, toldBeforeTick = false;
+    std::optional<bool> verdict;
+    QTimer::singleShot(100, app, [&] {
+        ticked = true;
+        toldBeforeTick = verdict.has_value();
+    });
+    verdict = open("notepad.exe", work.path().string());
+    EXPECT_TRUE(returnedBeforeVerdict);
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(toldBeforeTick);
+    EXPECT_EQ(verdict, false) << "status 3 after a second";
+}
+
+TEST_F(ShellOpen, AnOpenerStillRunningAfterTheWaitRunsTheProgramAndIsLeftToEnd)
+{
+    TempDir bin, work;
+    fakeOpener(bin.path().string(), 3, 1);
+    OnlyPath path(bin.path().string());
+    EXPECT_EQ(open("notepad.exe", work.path().string(), std::chrono::milliseconds(100)), true);
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(std::filesystem::exists(bin.file("opener-started")));
     EXPECT_FALSE(std::filesystem::exists(bin.file("opener-ended"))) << "the wait is bounded";
     // Not ended with the call: it goes on to its own end.

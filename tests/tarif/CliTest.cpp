@@ -8,6 +8,7 @@
 #include "framework/FormatSettings.h"
 #include "tests/mti/RunMti.h"
 #include "tests/support/TempDir.h"
+#include "tests/tariff/AreaCodes.h"
 #include "text/Cp1252.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -135,6 +137,46 @@ TEST_F(TarifCli, MinutesUnderIncrementsOfPartMinutesShowTheWindowsInMinutesAndSe
                      "\"Brücke, Süd\",01022,0.2700,\"\"\r\n"
                      "Alpha,01011,0.3338,\"08:00–18:00 × 2:15, 18:00–24:00 × 0:45\"\r\n"
                      "O'Neil Tel,01033,,Lücke um 18:00\r\n");
+}
+
+TEST_F(TarifCli, MinutesReadTheBillingFileAloneSoAFaultyPrefixFileDoesNotStopThem)
+{
+    std::filesystem::create_directory(dir.file("Data"));
+    table(dir, "Data/takte", "takte.schema",
+          "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis\n"
+          "1,,45,45,0,0\n");
+    const std::string expected = "Firma,Netzvorwahl,Gesamt,Zeitfenster\r\n"
+                                 "\"Brücke, Süd\",01022,0.2700,\"\"\r\n"
+                                 "Alpha,01011,0.3338,\"08:00–18:00 × 2:15, 18:00–24:00 × 0:45\"\r\n"
+                                 "O'Neil Tel,01033,,Lücke um 18:00\r\n";
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+    } cases[] = {
+        {"rows that cannot serve", [&] {
+             table(dir, "Data/vorwahlen", "vorwahlen.schema", "Vorwahl,Tarifzone\n0621,City\n0621,Regio\n06x,City\n");
+         }},
+        {"no table file", [&] { testsupport::writeFile(dir.file("Data/vorwahlen.mti"), "keine Tabelle\n"); }},
+        {"the fields of another table", [&] {
+             std::filesystem::copy_file(dir.file("Data/takte.mti"), dir.file("Data/vorwahlen.mti"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("Data/vorwahlen.mti"));
+        c.make();
+        auto r = search("17:58", "City", "WT", {"--minutes", "3"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, expected);
+    }
+    // The billing file it does read still stops it.
+    std::filesystem::remove(dir.file("Data/takte.mti"));
+    testsupport::writeFile(dir.file("Data/takte.mti"), "keine Tabelle\n");
+    auto r = search("17:58", "City", "WT", {"--minutes", "3"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Data/takte.mti"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(TarifCli, ACommandLineItDoesNotUnderstandEndsWithExitCode2)
@@ -393,6 +435,47 @@ TEST_F(TarifCall, TheLongestPrefixOfTheNumberChoosesTheZoneAndTheNumberIsDialled
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(TarifCall, AnOwnAreaCodeInVexalIniCountsOnlyWhenOrtsnetzWouldTakeIt)
+{
+    // 55512 after 0621 is City; Alpha's City row 1/1: 90 × 0.06 / 60.  An
+    // area code that --ortsnetz refuses is no area code in vexal.ini either.
+    const std::string city = kCallHeader + "Alpha,01011,01011062155512,1/1,0.0000,0.0900,\"\"\r\n"
+                                           "Beta,01022,01022062155512,300/300,0.0000,0.2000,\"\"\r\n";
+    const std::vector<std::string> when = {"--date", "2026-12-09", "--time", "10:00", "--duration", "90",
+                                           "--number", "55512"};
+    for (const areacodetest::TAreaCode &c : areacodetest::kAreaCodes) {
+        SCOPED_TRACE(c.Code);
+        const bool taken = *c.Taken != '\0';
+        std::vector<std::string> given = when;
+        given.insert(given.end(), {"--ortsnetz", c.Code});
+        auto r = call(given);
+        if (taken)
+            EXPECT_NE(r.exitCode, 2) << r.err;
+        else
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+                      std::string("tarif: --ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von "
+                                  "1 bis 9 beginnt, nicht '") + c.Code + "'");
+
+        testsupport::writeFile(dir.file("vexal.ini"), std::string("[Anschluss]\nOrtsnetz=") + c.Code + "\n");
+        auto fromIni = call(when);
+        if (taken) {
+            // The same call as with --ortsnetz, priced or not.
+            EXPECT_EQ(fromIni.exitCode, r.exitCode);
+            EXPECT_EQ(fromIni.out, r.out);
+            EXPECT_EQ(fromIni.err, r.err);
+        } else {
+            EXPECT_EQ(fromIni.exitCode, 1);
+            EXPECT_EQ(fromIni.out, "");
+            EXPECT_EQ(fromIni.err, "tarif: die Rufnummer '55512' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: "
+                                   "--ortsnetz VORWAHL angeben oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini "
+                                   "eintragen\n");
+        }
+    }
+    // The one area code of the table that puts 55512 into City.
+    testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nOrtsnetz=0621\n");
+    EXPECT_EQ(call(when).out, city);
+}
+
 TEST_F(TarifCall, WithoutGivenFilesItTakesThoseOfTheCurrentFolder)
 {
     const std::vector<std::string> options = {"--date", "2026-12-09", "--time", "10:00", "--duration", "90",
@@ -451,12 +534,6 @@ TEST_F(TarifCall, WhatItCannotPriceEndsWithOneGermanLineAndNothingOnStandardOutp
         EXPECT_EQ(r.err, c.message + "\n");
         EXPECT_EQ(r.out, "") << c.message;
     }
-    // An own area code in vexal.ini that cannot be one.
-    testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nOrtsnetz=621\n");
-    auto r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "90", "--number", "55512"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "tarif: das Ortsnetz '621' in vexal.ini ist keine Vorwahl aus Ziffern, die mit 0 beginnt\n");
-    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
@@ -482,7 +559,8 @@ TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
         {{"--number", "+49 621 1"},
          "--number braucht eine Rufnummer aus Ziffern (Leerzeichen, /, - und Klammern dürfen darin stehen), "
          "nicht '+49 621 1'"},
-        {{"--ortsnetz", "621"}, "--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 beginnt, nicht '621'"},
+        {{"--ortsnetz", "621"},
+         "--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von 1 bis 9 beginnt, nicht '621'"},
     };
     for (const auto &[change, message] : cases) {
         std::map<std::string, std::string> options = {{"--date", "2026-12-09"}, {"--time", "10:00"},

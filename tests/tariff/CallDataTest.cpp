@@ -6,6 +6,7 @@
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "tests/tariff/AreaCodes.h"
 #include "tests/tariff/Fixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
@@ -265,6 +266,17 @@ TEST_F(CallData, TheOwnAreaCodeComesFromTheAnschlussSection)
     EXPECT_EQ(calldata::ReadOwnAreaCode(dir_.file("fehlt.ini")), "");
 }
 
+TEST_F(CallData, AnOwnAreaCodeIsTakenFromTheIniFileOnlyWhenTheFieldWouldTakeIt)
+{
+    const std::string ini = dir_.file("vexal.ini");
+    for (const areacodetest::TAreaCode &c : areacodetest::kAreaCodes) {
+        SCOPED_TRACE(c.Code);
+        testsupport::writeFile(ini, std::string("[Anschluss]\nOrtsnetz=") + c.Code + "\n");
+        EXPECT_EQ(calldata::ReadOwnAreaCode(ini), c.Taken) << "refused: as if there were none";
+        EXPECT_EQ(calldata::OwnAreaCodeFault(c.Code).empty(), *c.Taken != '\0');
+    }
+}
+
 TEST_F(CallData, RowsThatCannotPriceACallAreNamed)
 {
     using R = callprice::TBillingRule;
@@ -399,10 +411,10 @@ TEST_F(CallData, TheOwnAreaCodeIsWrittenIntoItsSectionAlone)
         {"06251", ""},
         {"  0711 ", ""},
         {"", ""},
-        {"6251", "Das Ortsnetz „6251“ ist keine Vorwahl: sie besteht nur aus Ziffern und beginnt mit 0, zum "
-                 "Beispiel 06251."},
-        {"06251-1", "Das Ortsnetz „06251-1“ ist keine Vorwahl: sie besteht nur aus Ziffern und beginnt mit 0, "
-                    "zum Beispiel 06251."},
+        {"6251", "Das Ortsnetz „6251“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer von 1 bis 9 und "
+                 "besteht nur aus Ziffern, zum Beispiel 06251."},
+        {" 0 ", "Das Ortsnetz „0“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer von 1 bis 9 und besteht "
+                "nur aus Ziffern, zum Beispiel 06251."},
     };
     for (const auto &c : codes)
         EXPECT_EQ(u(calldata::OwnAreaCodeFault(c.code)), c.fault) << c.code;

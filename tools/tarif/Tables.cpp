@@ -171,21 +171,28 @@ std::optional<std::string> callFile(const std::optional<std::string> &given, con
 
 TCallFiles FindCallFiles(const std::optional<std::string> &takte, const std::optional<std::string> &vorwahlen)
 {
-    return {callFile(takte, calldata::kBillingFile, kBillingFile),
-            callFile(vorwahlen, calldata::kPrefixFile, kPrefixFile)};
+    return {FindBillingFile(takte), callFile(vorwahlen, calldata::kPrefixFile, kPrefixFile)};
+}
+
+std::optional<std::string> FindBillingFile(const std::optional<std::string> &takte)
+{
+    return callFile(takte, calldata::kBillingFile, kBillingFile);
 }
 
 calldata::TCallData ReadCallFiles(const TCallFiles &files, bool lenient)
 {
-    // A file not read stands as its default name, which names nothing (else
-    // FindCallFiles had taken it): no rows.
-    const std::string takte = files.Takte ? mti::enginePath(*files.Takte) : calldata::kBillingFile;
-    const std::string vorwahlen = files.Vorwahlen ? mti::enginePath(*files.Vorwahlen) : calldata::kPrefixFile;
     const mti::QuietTableNames quiet;
     try {
-        if (!lenient)
-            return calldata::ReadCallData(takte, vorwahlen);
-        return {calldata::ReadBillingRules(takte), calldata::ReadPrefixes(vorwahlen)};
+        calldata::TCallData data;
+        if (files.Takte) {
+            const std::string takte = mti::enginePath(*files.Takte);
+            data.Takte = lenient ? calldata::ReadBillingRules(takte) : calldata::ReadCheckedBillingRules(takte);
+        }
+        if (files.Vorwahlen) {
+            const std::string vorwahlen = mti::enginePath(*files.Vorwahlen);
+            data.Vorwahlen = lenient ? calldata::ReadPrefixes(vorwahlen) : calldata::ReadCheckedPrefixes(vorwahlen);
+        }
+        return data;
     } catch (const Exception &e) {
         throw mti::Error("tarif: " + mti::messageOf(e));
     }

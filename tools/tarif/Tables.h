@@ -53,8 +53,10 @@ struct TCallFiles {
     std::optional<std::string> Vorwahlen;
 };
 TCallFiles FindCallFiles(const std::optional<std::string> &takte, const std::optional<std::string> &vorwahlen);
+// The billing file alone, for a command that reads no prefixes.
+std::optional<std::string> FindBillingFile(const std::optional<std::string> &takte);
 
-// The rows of those files.  For pricing a call (lenient false) a faulty row
+// The rows of those files; a file not named is not read: no rows.  For pricing a call (lenient false) a faulty row
 // fails with one German line naming its file; for the checks (lenient true)
 // rows are read as they are stored, so that their faults can be reported.
 calldata::TCallData ReadCallFiles(const TCallFiles &files, bool lenient);

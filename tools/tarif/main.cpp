@@ -204,7 +204,9 @@ void searchCommand(const std::vector<std::string> &args)
                                        utf8(line.Tarifzone), utf8(line.Tag)});
         return;
     }
-    const auto rules = tarif::ReadCallFiles(tarif::FindCallFiles(std::nullopt, std::nullopt), false).Takte;
+    // The billing file alone: a whole call is priced on the given zone, so
+    // the prefixes are not read.
+    const auto rules = tarif::ReadCallFiles({tarif::FindBillingFile(std::nullopt), std::nullopt}, false).Takte;
     const auto rows = wholeCallRows(tables.Search(zoneText, dayText, std::nullopt), zoneText, start, length, rules);
     std::cout << csv::line({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
     for (const auto &row : rows)
@@ -230,6 +232,7 @@ TDestination destinationOf(const std::optional<std::string> &zone, const std::op
     if (!dialled)
         return to;
     const std::string number = cp1252::fromUtf8(*dialled);
+    // vexal.ini's area code counts only when --ortsnetz would take it.
     const std::string areaCode = ortsnetz ? *ortsnetz : calldata::ReadOwnAreaCode("vexal.ini");
     // A local number is one that reads only with an area code before it.
     const bool local = !callprice::NumberDigits(number, "");
@@ -238,9 +241,8 @@ TDestination destinationOf(const std::optional<std::string> &zone, const std::op
                          "' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: --ortsnetz VORWAHL angeben "
                          "oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini eintragen");
     const std::optional<std::string> digits = callprice::NumberDigits(number, areaCode);
-    if (!digits || (*digits)[0] != '0')
-        throw mti::Error("tarif: das Ortsnetz '" + utf8(areaCode) +
-                         "' in vexal.ini ist keine Vorwahl aus Ziffern, die mit 0 beginnt");
+    if (!digits) // a tab around --ortsnetz's digits
+        throw mti::Error("tarif: das Ortsnetz '" + utf8(areaCode) + "' ist keine Vorwahl aus Ziffern");
     to.Digits = *digits;
     if (zone)
         return to;
@@ -280,9 +282,9 @@ void callCommand(const std::vector<std::string> &args)
     if (dialled && !callprice::NumberDigits(cp1252::fromUtf8(*dialled), "0"))
         throw mti::UsageError("--number braucht eine Rufnummer aus Ziffern (Leerzeichen, /, - und Klammern "
                               "d\xC3\xBC" "rfen darin stehen), nicht '" + *dialled + "'");
-    if (ortsnetz && !(ortsnetz->size() >= 2 && (*ortsnetz)[0] == '0' && digits(*ortsnetz, 0, ortsnetz->size())))
-        throw mti::UsageError("--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 beginnt, nicht '" + *ortsnetz +
-                              "'");
+    if (ortsnetz && !calldata::IsOwnAreaCode(cp1252::fromUtf8(*ortsnetz)))
+        throw mti::UsageError("--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von 1 bis 9 "
+                              "beginnt, nicht '" + *ortsnetz + "'");
 
     tarif::TTables tables(args[1], args[2]);
     const tarif::TCallFiles files = tarif::FindCallFiles(takte, vorwahlen);
