@@ -201,8 +201,8 @@ TEST_F(CallCostDialog, ALocalNumberWithoutAnOwnAreaCodeAsksForItAndStoresIt)
     // Not an area code: said, and nothing stored.
     type("621");
     press(Qt::Key_Return);
-    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie besteht nur aus Ziffern und "
-                           "beginnt mit 0, zum Beispiel 06251."});
+    EXPECT_EQ(boxes, Lines{"Ortsnetz: Das Ortsnetz „621“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer von 1 "
+                           "bis 9 und besteht nur aus Ziffern, zum Beispiel 06251."});
     EXPECT_EQ(testsupport::readFile(ini), settings);
     EXPECT_TRUE(dialog->PnlOrtsnetz->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dialog->EdOrtsnetz);
