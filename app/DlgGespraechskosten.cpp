@@ -95,6 +95,8 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     TEdBeginn->setObjectName("TEdBeginn");
     TEdBeginn->setDisplayFormat("HH:mm");
     TEdBeginn->setWrapping(true);
+    LbBeginnHinweis = new QLabel(this);
+    LbBeginnHinweis->setObjectName("LbBeginnHinweis");
     // From 0:01 to 600:00: the seconds' bounds follow the minutes.
     SEdMinuten = new QSpinBox(this);
     SEdMinuten->setObjectName("SEdMinuten");
@@ -115,7 +117,7 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     form->addRow(static_cast<QWidget *>(nullptr), LbZoneHinweis);
     form->addRow(static_cast<QWidget *>(nullptr), PnlOrtsnetz);
     form->addRow(labelFor(this, "D&atum", DEdDatum), row({DEdDatum, LbTagesart}));
-    form->addRow(labelFor(this, "&Beginn", TEdBeginn), TEdBeginn);
+    form->addRow(labelFor(this, "&Beginn", TEdBeginn), row({TEdBeginn, LbBeginnHinweis}));
     form->addRow(labelFor(this, "&Dauer", SEdMinuten), row({SEdMinuten, SEdSekunden}));
     SEdMinuten->setAccessibleName("Dauer, Minuten");
     SEdSekunden->setAccessibleName("Dauer, Sekunden");
@@ -230,9 +232,16 @@ void TDlgGespraechskosten::Recalculate()
     call.Start = date + searchrules::TimeOfMinute(start.hour() * 60 + start.minute());
     call.Seconds = SEdMinuten->value() * 60 + SEdSekunden->value();
     call.Tarifzone = fromQString(CBTarifzone->currentText());
+    call.Zeitzone = FOfferList.TimeZone();
     // Whatever the pricing refuses leaves an empty list, not an old one.
     FRows.clear();
     Kosten->removeRows(0, Kosten->rowCount());
+    // A start the person can change is said beside it, not in a box that
+    // every step of the time through the skipped hour would raise.
+    const std::string fault = callprice::CallFault(call);
+    LbBeginnHinweis->setText(toQString(fault));
+    if (!fault.empty())
+        return;
     FRows = FOfferList.Rows(call, fromQString(EdRufnummer->text()));
     for (const std::vector<std::string> &texts : FRows) {
         QList<QStandardItem *> items;

@@ -1,7 +1,8 @@
 // TDlgGespraechskosten: what one call costs at each company and what to dial.
 // The person may give the number (a number the prefixes know sets the zone),
-// sets the date (its kind of day shown beside it), the start time, the length
-// in minutes and seconds and the zone; the list shows every company with
+// sets the date (its kind of day shown beside it), the start time (on the
+// clock of the offer list's time zone; one the clock skips is refused beside
+// it), the length in minutes and seconds and the zone; the list shows every company with
 // lines for the call, cheapest total first, then those with an increment no
 // line covers.  It is worked out again whenever an input changes; the
 // pricing and every text of the list are offerlist's and callprice's.
@@ -46,6 +47,9 @@ public:
     QDateEdit *DEdDatum = nullptr;
     QLabel *LbTagesart = nullptr;
     QTimeEdit *TEdBeginn = nullptr;
+    // Why the call cannot be priced (a start the clock skips at the change
+    // to summer time, an unknown time zone); empty otherwise.
+    QLabel *LbBeginnHinweis = nullptr;
     QSpinBox *SEdMinuten = nullptr;
     QSpinBox *SEdSekunden = nullptr;
     QComboBox *CBTarifzone = nullptr;

@@ -705,11 +705,12 @@ void TFRVexal::Gesprchskosten1Click()
 {
     const TSearchChoice choice = searchChoice();
     // The billing rules and prefixes of the current folder, the own area
-    // code of the settings.  A file that cannot be read as such a table keeps
+    // code and the time zone of the settings.  A file that cannot be read as such a table keeps
     // the dialog closed with a message naming it: prices on rules that are
     // not the person's would look right and be wrong.
     offerlist::TOfferList offerList(zoneDayLines(), calldata::ReadCallData(),
-                                   calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"));
+                                   calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"),
+                                   calldata::ReadTimeZone(FSettingsFolder + "vexal.ini"));
     TDlgGespraechskosten dialog(this, std::move(offerList), HistoryItems(THistoryBox::Tarifzonen), choice.zone,
                                 std::floor(Clock()), choice.minute, FSettingsFolder + "vexal.ini");
     dialog.exec();

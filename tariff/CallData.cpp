@@ -205,6 +205,12 @@ std::string ReadOwnAreaCode(const std::string &iniPath)
     return IsOwnAreaCode(code) ? trimmedBlanks(code) : std::string();
 }
 
+std::string ReadTimeZone(const std::string &iniPath)
+{
+    const std::string zone = platform::GetPrivateProfileString("Anschluss", "Zeitzone", "", iniPath);
+    return zone.empty() ? civiltime::kDefaultZone : zone;
+}
+
 std::string BillingRowText(const TBillingRule &rule)
 {
     return message("Gesellschaft %s, %s", {std::to_string(rule.ID), zoneText(rule.Tarifzone)});

@@ -1,7 +1,7 @@
 // The files a call's real price is read from, beside the tariff and company
 // files: the billing rules (Data/takte.mti), the dialling prefixes
-// (Data/vorwahlen.mti) and the own area code (vexal.ini, section "Anschluss",
-// key "Ortsnetz").  All three are optional: a table file that is not there
+// (Data/vorwahlen.mti), the own area code and the time zone (vexal.ini,
+// section "Anschluss", keys "Ortsnetz" and "Zeitzone").  All three are optional: a table file that is not there
 // reads as no rows (every company billed 60/60, no zone from a number), a
 // missing area code as empty.  A table file that is there but cannot be read
 // as such a table raises EDatabaseError with a German message naming it.
@@ -30,6 +30,13 @@ std::vector<callprice::TPrefix> ReadPrefixes(const std::string &file = kPrefixFi
 // and when what the key holds is no area code (IsOwnAreaCode): a value the
 // person could not type in is no own area code to price calls with.
 std::string ReadOwnAreaCode(const std::string &iniPath);
+
+// "Zeitzone" in section "Anschluss" of the INI file at iniPath: the IANA
+// name of the time zone whose clock calls and tariff windows follow, without
+// the blanks around it; civiltime::kDefaultZone when the file, the section
+// or the key is missing or empty.  Not checked here: pricing refuses a zone
+// the zone data does not know.
+std::string ReadTimeZone(const std::string &iniPath);
 
 // What keeps rows from pricing a call, one German line each (Windows-1252),
 // in the rows' order; empty when there is nothing: an increment shorter than

@@ -93,40 +93,62 @@ struct TCompanyLines {
     std::array<std::vector<TTimedLine>, 2> byKind;
 };
 
-// The call as pricing walks it: its first day, its start as the second of
-// that day, its length, and the kind of each date it touches.
+// The call as pricing walks it: the date of its start, the clock over its
+// real seconds (walls counted from that date's midnight), its length, and
+// the kind of each date the clock shows, from the date firstDate days after
+// the start's (a clock set back past midnight shows the day before).
 struct TWalk {
     int64_t startDay = 0;
-    int startSecond = 0;
+    std::vector<civiltime::TClockPiece> clock;
     int64_t seconds = 0;
-    std::vector<int> kinds; // 0: weekday, 1: weekend; one per date touched
+    int64_t firstDate = 0;
+    std::vector<int> kinds; // 0: weekday, 1: weekend; one per date shown
 };
 
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
 // The call's start as a day number and the second of that day, rounded to
-// the nearest second.
-void splitStart(const TCall &call, int64_t &day, int &second)
+// the nearest second.  False for a start that is no date.
+bool splitStart(const TCall &call, int64_t &day, int &second)
 {
     int64_t milliseconds = 0;
     if (!SplitDateTime(call.Start, day, milliseconds))
-        throw Exception("Der Beginn des Gespr\xE4" "chs ist kein g\xFCltiges Datum.");
+        return false;
     second = static_cast<int>((milliseconds + 500) / 1000);
     if (second == kSecondsOfDay) {
         second = 0;
         ++day;
     }
+    return true;
 }
+
+const char kNoStartDate[] = "Der Beginn des Gespr\xE4" "chs ist kein g\xFCltiges Datum.";
 
 TWalk walkOf(const TCall &call)
 {
     TWalk walk;
-    splitStart(call, walk.startDay, walk.startSecond);
-    const int64_t day = walk.startDay;
+    int startSecond = 0;
+    if (!splitStart(call, walk.startDay, startSecond))
+        throw Exception(kNoStartDate);
     walk.seconds = std::max<int64_t>(call.Seconds, 0);
-    // Every increment starts before the call's end, so within the seconds
-    // from its start to its last one.
-    const int64_t lastSecond = walk.startSecond + std::max<int64_t>(walk.seconds - 1, 0);
-    for (int64_t d = 0; d <= lastSecond / kSecondsOfDay; ++d)
-        walk.kinds.push_back(isWeekend(day + d) ? 1 : 0);
+    const int64_t midnight = walk.startDay * kSecondsOfDay;
+    walk.clock = civiltime::ClockOf(call.Zeitzone, midnight + startSecond, walk.seconds);
+    // Every increment starts before the call's end, so at a second of some
+    // piece from its first to its last.
+    int64_t lowest = startSecond, highest = startSecond;
+    for (size_t i = 0; i < walk.clock.size(); ++i) {
+        civiltime::TClockPiece &piece = walk.clock[i];
+        piece.Wall -= midnight;
+        const int64_t end = i + 1 < walk.clock.size() ? walk.clock[i + 1].From : walk.seconds;
+        lowest = std::min(lowest, piece.Wall);
+        highest = std::max(highest, piece.Wall + std::max<int64_t>(end - piece.From - 1, 0));
+    }
+    walk.firstDate = floorDiv(lowest, kSecondsOfDay);
+    for (int64_t d = walk.firstDate; d <= floorDiv(highest, kSecondsOfDay); ++d)
+        walk.kinds.push_back(isWeekend(walk.startDay + d) ? 1 : 0);
     return walk;
 }
 
@@ -194,12 +216,17 @@ TOffer priceCompany(const TCompanyLines &company, const TBillingRule &rule, cons
     const int64_t count = walk.seconds <= 0 ? 0 : walk.seconds <= first ? 1 : 1 + ceilDiv(walk.seconds - first, further);
     // Ten-thousandths of the currency times seconds.
     int64_t sum = 0;
+    size_t piece = 0;
     for (int64_t k = 0; k < count;) {
         const int64_t offset = k == 0 ? 0 : first + (k - 1) * further;
-        const int64_t at = walk.startSecond + offset;
-        const int64_t date = at / kSecondsOfDay;
-        const int second = static_cast<int>(at % kSecondsOfDay);
-        const std::vector<TTimedLine> &lines = company.byKind[walk.kinds[date]];
+        while (piece + 1 < walk.clock.size() && walk.clock[piece + 1].From <= offset)
+            ++piece;
+        // The clock's next jump ends a stretch as a line's end does.
+        const int64_t pieceEnd = piece + 1 < walk.clock.size() ? walk.clock[piece + 1].From : INT64_MAX;
+        const int64_t at = walk.clock[piece].Wall + (offset - walk.clock[piece].From);
+        const int64_t date = floorDiv(at, kSecondsOfDay);
+        const int second = static_cast<int>(at - date * kSecondsOfDay);
+        const std::vector<TTimedLine> &lines = company.byKind[walk.kinds[date - walk.firstDate]];
         const TTimedLine *chosen = lineAt(lines, second);
         if (!chosen) {
             offer.Complete = false;
@@ -210,7 +237,7 @@ TOffer priceCompany(const TCompanyLines &company, const TBillingRule &rule, cons
         }
         // The increments that start before the stretch ends: those up to
         // the last with offset < stretchOffset.
-        const int64_t stretchOffset = offset + (stretchEnd(lines, *chosen, second) - second);
+        const int64_t stretchOffset = std::min(pieceEnd, offset + (stretchEnd(lines, *chosen, second) - second));
         const int64_t next = std::min(count, stretchOffset <= first ? 1 : 1 + ceilDiv(stretchOffset - first, further));
         const int64_t charged = (next - k) * further + (k == 0 ? first - further : 0);
         int64_t cost = 0;
@@ -360,9 +387,15 @@ std::string TOffer::GapText() const
 {
     if (Complete)
         return {};
-    int64_t day = 0, milliseconds = 0;
-    SplitDateTime(GapAt, day, milliseconds);
-    std::string text = "L\xFC" "cke um " + clockText(static_cast<int>(milliseconds / 1000));
+    // Not SplitDateTime: a call on 31.12.9999 may find its gap on the day
+    // after, beyond the years a date value is read for.
+    int64_t day = static_cast<int64_t>(std::trunc(GapAt));
+    int64_t second = std::llround(std::fabs(GapAt - static_cast<double>(day)) * kSecondsOfDay);
+    if (second >= kSecondsOfDay) {
+        second -= kSecondsOfDay;
+        ++day;
+    }
+    std::string text = "L\xFC" "cke um " + clockText(static_cast<int>(second));
     if (GapLaterDay) {
         const CivilDate date = civilFromDays(day);
         text += " am " + twoDigits(date.day) + "." + twoDigits(date.month) + "." + std::to_string(date.year);
@@ -370,24 +403,43 @@ std::string TOffer::GapText() const
     return text;
 }
 
-void CheckCall(const TCall &call)
+std::string CallFault(const TCall &call)
 {
     int64_t day = 0;
     int second = 0;
-    splitStart(call, day, second);
+    if (!splitStart(call, day, second))
+        return kNoStartDate;
     if (call.Seconds < 1 || call.Seconds > kLongestCall)
-        throw Exception("Ein Gespr\xE4" "ch dauert 1 Sekunde bis 10 Stunden (" + std::to_string(kLongestCall) +
-                        " Sekunden), nicht " + std::to_string(call.Seconds) + " Sekunden.");
+        return "Ein Gespr\xE4" "ch dauert 1 Sekunde bis 10 Stunden (" + std::to_string(kLongestCall) +
+               " Sekunden), nicht " + std::to_string(call.Seconds) + " Sekunden.";
+    return civiltime::StartFault(call.Zeitzone, day * kSecondsOfDay + second);
+}
+
+void CheckCall(const TCall &call)
+{
+    if (const std::string fault = CallFault(call); !fault.empty())
+        throw Exception(fault);
+}
+
+std::vector<std::string> DayKinds(const TCall &call)
+{
+    std::vector<std::string> kinds;
+    for (int kind : walkOf(call).kinds) {
+        const char *name = kind == 0 ? kWeekday : kWeekend;
+        if (std::find(kinds.begin(), kinds.end(), name) == kinds.end())
+            kinds.push_back(name);
+    }
+    return kinds;
 }
 
 std::vector<TOffer> PriceCall(const searchrules::TLinesOf &linesOf, const std::vector<TBillingRule> &rules,
                               const TCall &call)
 {
     CheckCall(call);
-    const TWalk walk = walkOf(call);
+    const std::vector<std::string> kinds = DayKinds(call);
     std::vector<TResultLine> byKind[2];
     for (int kind : {0, 1})
-        if (std::find(walk.kinds.begin(), walk.kinds.end(), kind) != walk.kinds.end())
+        if (std::find(kinds.begin(), kinds.end(), kind == 0 ? kWeekday : kWeekend) != kinds.end())
             byKind[kind] = linesOf(call.Tarifzone, kind == 0 ? kWeekday : kWeekend);
     return PriceCall(byKind[0], byKind[1], rules, call);
 }

@@ -1,5 +1,7 @@
 // The real price of one call at each company: the call's date, start to the
-// second and length in seconds; each company's billing rule (its increments,
+// second and length in seconds, on the wall clock of its time zone (so a
+// call across the clock change is priced as the clock shows it); each
+// company's billing rule (its increments,
 // a connection fee, a least price); the kind of day of every date the call
 // touches (weekends and the nationwide public holidays are "WE"); and the
 // zone a dialled number belongs to.  Plain C++ without a window: the call's
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tariff/CivilTime.h"
 #include "tariff/SearchRules.h"
 #include "framework/Convert.h"
 
@@ -89,11 +92,15 @@ std::string MindestpreisText(const TBillingRule &rule);
 inline constexpr int kLongestCall = 36000;
 
 struct TCall {
-    // The date and the time of day it starts, read to the nearest second.
+    // The date and the time of day it starts, read to the nearest second,
+    // as the clock of Zeitzone shows them.
     TDateTime Start = 0;
-    // How long it lasts, in seconds.
+    // How long it lasts, in real seconds.
     int Seconds = 60;
     std::string Tarifzone;
+    // The time zone whose clock the call starts by and the tariff windows
+    // follow (an IANA name).
+    std::string Zeitzone = civiltime::kDefaultZone;
 };
 
 // A tariff window and the seconds of the call charged in it.  Tag is the
@@ -135,10 +142,18 @@ struct TOffer {
     std::string GapText() const;
 };
 
-// Refuses a call that cannot be priced, with an Exception whose German text
-// says why: a start that is no date of the years 1 to 9999, a length outside
-// 1 to kLongestCall seconds.
+// Why a call cannot be priced, as a German sentence; empty when it can: a
+// start that is no date of the years 1 to 9999, a length outside 1 to
+// kLongestCall seconds, an unknown time zone, a start the zone's clock skips
+// (civiltime::StartFault).
+std::string CallFault(const TCall &call);
+// CallFault's refusal as an Exception.
 void CheckCall(const TCall &call);
+
+// The kinds of day of the dates the call's clock shows (kWeekday,
+// kWeekend), each once, in the order the call reaches them.  Refuses a
+// start that is no date or that the zone's clock skips, and an unknown zone.
+std::vector<std::string> DayKinds(const TCall &call);
 
 // The offers of every company that has a line in the call's zone on a kind
 // of day the call touches (linesOf is asked once for each such kind):
@@ -147,8 +162,10 @@ void CheckCall(const TCall &call);
 //   each further one Folgetakt, until the length is covered; the last is
 //   charged whole.
 // - Each increment is priced at the company's line that applies at its
-//   start (searchrules::SecondsOf: ZeitAnfang <= t < ZeitEnde, to the
-//   second) among the lines of its own date's kind of day; where two apply
+//   start as the zone's clock shows it (the call's start plus the real
+//   seconds before the increment, across any jump of the clock;
+//   searchrules::SecondsOf: ZeitAnfang <= t < ZeitEnde, to the second)
+//   among the lines of the kind of day of that clock's date; where two apply
 //   the cheaper counts, at equal prices the one linesOf gave first.
 // - An increment costs Tarif (per minute) × its seconds / 60.  The
 //   increments are summed exactly and rounded once to four decimals, halves

@@ -4,6 +4,7 @@
 #include "framework/Format.h"
 #include "text/Cp1252.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -64,8 +65,10 @@ std::vector<std::string> Columns(const callprice::TOffer &offer, const std::opti
             offer.Complete ? offer.WindowsText() : offer.GapText()};
 }
 
-TOfferList::TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode)
-    : FLinesOf(std::move(linesOf)), FData(std::move(data)), FOwnAreaCode(std::move(ownAreaCode))
+TOfferList::TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode,
+                       std::string timeZone)
+    : FLinesOf(std::move(linesOf)), FData(std::move(data)), FOwnAreaCode(std::move(ownAreaCode)),
+      FTimeZone(std::move(timeZone))
 {
 }
 
@@ -81,18 +84,11 @@ TRows TOfferList::Rows(const callprice::TCall &call, const std::string &number)
         FZone = call.Tarifzone;
     }
     callprice::CheckCall(call);
-    // A call of at most ten hours touches its start date and perhaps the
-    // next one: only their kinds of day are read.
+    // Only the kinds of day the call's dates have are read.
     static const std::vector<searchrules::TResultLine> none;
-    // As PriceCall reads the start: the date, and the time to the nearest
-    // second (CheckCall has refused what is no date).
-    int64_t day = 0, milliseconds = 0;
-    SplitDateTime(call.Start, day, milliseconds);
-    const int64_t lastSecond = (milliseconds + 500) / 1000 + call.Seconds - 1;
-    const TDateTime first = static_cast<TDateTime>(day + (milliseconds + 500) / 1000 / 86400);
-    const TDateTime last = static_cast<TDateTime>(day + lastSecond / 86400);
+    const std::vector<std::string> kinds = callprice::DayKinds(call);
     const auto linesOf = [&](const std::string &day) -> const std::vector<searchrules::TResultLine> & {
-        if (callprice::DayKind(first) != day && callprice::DayKind(last) != day)
+        if (std::find(kinds.begin(), kinds.end(), day) == kinds.end())
             return none;
         auto found = FLines.find(day);
         if (found == FLines.end())

@@ -51,11 +51,14 @@ using TRows = std::vector<std::vector<std::string>>;
 // length or the date within the same kinds of day reads nothing again.
 class TOfferList {
 public:
-    TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode);
+    // timeZone: the zone whose clock the calls follow (TCall::Zeitzone).
+    TOfferList(searchrules::TLinesOf linesOf, calldata::TCallData data, std::string ownAreaCode,
+               std::string timeZone = civiltime::kDefaultZone);
 
     TNumberZone ZoneOf(const std::string &number) const;
     // The own area code local numbers are read after from now on.
     void SetOwnAreaCode(std::string ownAreaCode) { FOwnAreaCode = std::move(ownAreaCode); }
+    const std::string &TimeZone() const { return FTimeZone; }
 
     // The list for call, dialled as number (may be empty): complete offers
     // cheapest first, incomplete ones last (callprice::PriceCall's order).
@@ -66,6 +69,7 @@ private:
     searchrules::TLinesOf FLinesOf;
     calldata::TCallData FData;
     std::string FOwnAreaCode;
+    std::string FTimeZone;
     std::string FZone;
     std::map<std::string, std::vector<searchrules::TResultLine>> FLines; // by kind of day, of FZone
 };

@@ -8,6 +8,7 @@
 #include "framework/Application.h"
 #include "framework/FormatSettings.h"
 #include "platform/Profile.h"
+#include "tests/support/MachineZone.h"
 #include "tests/tariff/Fixture.h"
 #include "tests/support/Keys.h"
 #include "tests/support/TempDir.h"
@@ -69,6 +70,9 @@ protected:
                     l(at(18, 0), DayEnd, 0.07, 1, "Alpha", "01011")};
         if (zone == "City" && day == "WE")
             return {l(0, DayEnd, 0.04, 1, "Alpha", "01011"), l(0, DayEnd, 0.06, 2, "Beta", "01022")};
+        // Nacht, on both kinds of day: Alpha 0,01 before 03:00, 0,10 after.
+        if (zone == "Nacht")
+            return {l(0, at(3, 0), 0.01, 1, "Alpha", "01011"), l(at(3, 0), DayEnd, 0.10, 1, "Alpha", "01011")};
         if (zone == "Mobilfunk" && day == "WT")
             return {l(0, DayEnd, 0.60, 1, "Alpha", "01011"), l(0, DayEnd, 0.50, 2, "Beta", "01022"),
                     l(0, DayEnd, 0.30, 4, "Delta", "01044")};
@@ -86,13 +90,14 @@ protected:
     }
 
     void open(TDateTime today, int startMinute, calldata::TCallData data = billing(),
-              const std::string &ownAreaCode = "06251", const std::string &areaCodeFile = {})
+              const std::string &ownAreaCode = "06251", const std::string &areaCodeFile = {},
+              const std::string &timeZone = "Europe/Berlin")
     {
         dialog = std::make_unique<TDlgGespraechskosten>(
             nullptr,
             offerlist::TOfferList([this](const std::string &z, const std::string &d) { return linesOf(z, d); },
-                                std::move(data), ownAreaCode),
-            std::vector<std::string>{"City", "Fern", "Mobilfunk"}, "City", today, startMinute, areaCodeFile);
+                                std::move(data), ownAreaCode, timeZone),
+            std::vector<std::string>{"City", "Fern", "Mobilfunk", "Nacht"}, "City", today, startMinute, areaCodeFile);
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         QApplication::setActiveWindow(dialog.get());
@@ -376,6 +381,86 @@ TEST_F(CallCostDialog, TheLengthRunsFromOneSecondToTenHours)
     EXPECT_EQ(dialog->SEdSekunden->value(), 0);
     typeInto(dialog->SEdMinuten, "601");
     EXPECT_LE(dialog->SEdMinuten->value(), 600);
+}
+
+// What the dialog reports through the application object (a message box in
+// the program) while it lives.
+class Reported {
+public:
+    Reported()
+    {
+        Application.SetExceptionReporter([this](const std::string &message) { messages.push_back(u(message)); });
+    }
+    ~Reported() { Application.SetExceptionReporter({}); }
+    Lines messages;
+};
+
+// The start is read on the clock of the offer list's time zone, whatever
+// the machine's is; a start the clock skips is said beside it.
+TEST_F(CallCostDialog, ACallAcrossTheClockChangeIsPricedAsTheWallClockShows)
+{
+    for (const char *machine : testsupport::kMachineZones) {
+        SCOPED_TRACE(std::string("machine in ") + machine);
+        const testsupport::MachineZone machineZone(machine);
+        const Reported reported;
+        // Sunday 31 March 2024, 01:30, two hours in zone Nacht (Alpha 60/60):
+        // the clock shows 01:30-02:00 (30 x 0,01) and 03:00-04:30 (90 x
+        // 0,10): 9,30.
+        open(EncodeDate(2024, 3, 31), 90);
+        typeInto(dialog->CBTarifzone, "Nacht");
+        length(120, 0);
+        ASSERT_EQ(zone(), "Nacht");
+        EXPECT_EQ(shown(), (Rows{{"Alpha", "01011", "01011", "60/60", "9,3000 DM",
+                                  "00:00–03:00 × 30:00, 03:00–24:00 × 90:00"}}));
+        EXPECT_EQ(dialog->LbBeginnHinweis->text().toStdString(), "");
+        // 02:30 is not on that night's clock: said beside it, no list, no box.
+        typeInto(dialog->TEdBeginn, "0230");
+        EXPECT_EQ(dialog->LbBeginnHinweis->text().toStdString(),
+                  "Die Uhrzeit 02:30 gibt es am 31.03.2024 nicht: die Uhr springt von 02:00 auf 03:00.");
+        EXPECT_EQ(shown(), Rows{});
+        // Sunday 27 October 2024, 02:30 is the earlier one: an hour shows
+        // 02:30-03:00 and 02:00-02:30 again, 60 x 0,01.
+        typeInto(dialog->DEdDatum, "27102024");
+        length(60, 0);
+        EXPECT_EQ(dialog->DEdDatum->date(), QDate(2024, 10, 27));
+        EXPECT_EQ(dialog->TEdBeginn->time(), QTime(2, 30));
+        EXPECT_EQ(dialog->LbBeginnHinweis->text().toStdString(), "");
+        EXPECT_EQ(shown(), (Rows{{"Alpha", "01011", "01011", "60/60", "0,6000 DM", ""}}));
+        EXPECT_EQ(reported.messages, Lines{});
+    }
+}
+
+// A zone the zone data does not know names itself beside the start, and
+// prices nothing.
+TEST_F(CallCostDialog, AnUnknownTimeZoneIsSaidAndPricesNothing)
+{
+    const Reported reported;
+    open(kWednesday, 10 * 60, billing(), "06251", {}, "Europe/Nirgendwo");
+    EXPECT_EQ(dialog->LbBeginnHinweis->text().toStdString(),
+              "Die Zeitzone „Europe/Nirgendwo“ ist unbekannt: in vexal.ini, Abschnitt [Anschluss], gehört zu "
+              "„Zeitzone“ ein Name wie „Europe/Berlin“.");
+    EXPECT_EQ(shown(), Rows{});
+    EXPECT_EQ(reported.messages, Lines{});
+}
+
+// The last date the date box takes: a call past its midnight goes on into
+// Saturday 1 January 10000, New Year, at weekend lines, as tarif call
+// prices it, without an error.
+TEST_F(CallCostDialog, ACallPastMidnightOfTheLastDateIsPricedCalmly)
+{
+    const Reported reported;
+    open(EncodeDate(9999, 12, 31), 23 * 60 + 30);
+    length(60, 0);
+    EXPECT_EQ(dialog->LbTagesart->text().toStdString(), "Werktag");
+    // Alpha 60/60: 30 x 0,07 + 30 x 0,04 = 3,30; Beta 1/1: 1800 s x 0,09 /
+    // 60 + 1800 s x 0,06 / 60 = 2,70 + 1,80 = 4,50; Gamma has no line at
+    // 23:30.
+    EXPECT_EQ(shown(), (Rows{{"Alpha", "01011", "01011", "60/60", "3,3000 DM",
+                              "WT 18:00–24:00 × 30:00, WE 00:00–24:00 × 30:00"},
+                             {"Beta", "01022", "01022", "1/1", "4,5000 DM",
+                              "WT 00:00–24:00 × 30:00, WE 00:00–24:00 × 30:00"},
+                             {"Gamma", "01033", "01033", "60/1", "", "Lücke um 23:30"}}));
+    EXPECT_EQ(reported.messages, Lines{});
 }
 
 TEST_F(CallCostDialog, EveryControlIsNamedAndTabGoesInReadingOrder)

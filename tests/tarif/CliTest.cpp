@@ -7,6 +7,7 @@
 #include "framework/Convert.h"
 #include "framework/FormatSettings.h"
 #include "tests/mti/RunMti.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/tariff/AreaCodes.h"
 #include "text/Cp1252.h"
@@ -536,6 +537,60 @@ TEST_F(TarifCall, WhatItCannotPriceEndsWithOneGermanLineAndNothingOnStandardOutp
     }
 }
 
+// The tool prices by the wall clock of the call's time zone (Europe/Berlin,
+// or vexal.ini's "Zeitzone"), whatever zone the machine is set to, and
+// refuses a start the clock skips.  Alpha in zone "Nacht": 0,01 a minute
+// before 03:00, 0,10 from then on; no billing file: 60/60.
+TEST_F(TarifCall, ACallAcrossTheClockChangeIsPricedAsTheWallClockShows)
+{
+    const std::string night = table(dir, "nacht", "tarife.schema",
+                                    "ZeitAnfang,ZeitEnde,Tarifzone,Tarif,Tag,ID\n"
+                                    "00:00,03:00,Nacht,0.01,WE,1\n"
+                                    "03:00,24:00,Nacht,0.1,WE,1\n");
+    const auto nightCall = [&](const char *date, const char *time, const char *seconds) {
+        return mtitest::runProgram(TARIF_PATH, dir,
+                                   {"call", night, companies, "--date", date, "--time", time, "--duration", seconds,
+                                    "--zone", "Nacht"});
+    };
+    const std::string header = kCallHeader;
+    for (const char *machine : testsupport::kMachineZones) {
+        SCOPED_TRACE(std::string("machine in ") + machine);
+        const testsupport::MachineZone machineZone(machine);
+        std::filesystem::remove(dir.file("vexal.ini"));
+        // Sunday 31 March 2024 from 01:30 for two hours: the clock shows
+        // 01:30-02:00 (30 × 0,01) and 03:00-04:30 (90 × 0,10): 9,30.
+        auto r = nightCall("2024-03-31", "01:30", "7200");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, header + "Alpha,01011,01011,60/60,0.0000,9.3000,"
+                                  "\"00:00–03:00 × 30:00, 03:00–24:00 × 90:00\"\r\n");
+        // Sunday 27 October 2024 from 02:30 (the earlier one) for an hour:
+        // 02:30-03:00 and 02:00-02:30 again, 60 × 0,01.
+        r = nightCall("2024-10-27", "02:30", "3600");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, header + "Alpha,01011,01011,60/60,0.0000,0.6000,\"\"\r\n");
+        // 02:30 is skipped in spring.
+        r = nightCall("2024-03-31", "02:30", "60");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "tarif: Die Uhrzeit 02:30 gibt es am 31.03.2024 nicht: die Uhr springt von 02:00 auf "
+                         "03:00.\n");
+        EXPECT_EQ(r.out, "");
+
+        // vexal.ini names New York: its clock jumps on Sunday 10 March 2024
+        // at 02:00, so the same call there costs 9,30.
+        testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nZeitzone = America/New_York\n");
+        r = nightCall("2024-03-10", "01:30", "7200");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(",9.3000,"), std::string::npos) << r.out;
+        testsupport::writeFile(dir.file("vexal.ini"), "[Anschluss]\nZeitzone=Europe/Nirgendwo\n");
+        r = nightCall("2024-03-10", "01:30", "7200");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "tarif: Die Zeitzone „Europe/Nirgendwo“ ist unbekannt: in vexal.ini, Abschnitt [Anschluss], "
+                         "gehört zu „Zeitzone“ ein Name wie „Europe/Berlin“.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    std::filesystem::remove(dir.file("vexal.ini"));
+}
+
 TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -698,6 +753,7 @@ TEST_F(TarifCall, TheDialogsListAndTheToolAgreeFieldByField)
         {"2026-12-09", "12:00:00", 61, "Fern"},     // a least price, a tie, no number
         {"2026-12-11", "23:59:00", 180, "0621 99"}, // Friday into Saturday, a gap
         {"2026-12-09", "17:58:30", 150, "4711"},    // a local number
+        {"9999-12-31", "23:30:00", 3600, "Fern"},   // into the year 10000, a gap on its New Year
     };
     int fees = 0, least = 0, gaps = 0;
     for (const Case &c : cases) {

@@ -277,6 +277,29 @@ TEST_F(CallData, AnOwnAreaCodeIsTakenFromTheIniFileOnlyWhenTheFieldWouldTakeIt)
     }
 }
 
+TEST_F(CallData, TheTimeZoneComesFromTheAnschlussSectionElseBerlin)
+{
+    const struct {
+        const char *ini;
+        const char *expected;
+    } cases[] = {
+        {"[Anschluss]\nOrtsnetz=06251\nZeitzone=Europe/Vienna\n", "Europe/Vienna"},
+        {"[anschluss]\nZEITZONE =  America/New_York  \n", "America/New_York"},
+        {"[Anschluss]\nZeitzone=\n", "Europe/Berlin"},
+        {"[Anschluss]\nOrtsnetz=06251\n", "Europe/Berlin"},
+        {"[Tarifzone]\nZeitzone=UTC\n", "Europe/Berlin"},
+        // Read as written: pricing names a zone it does not know.
+        {"[Anschluss]\nZeitzone=Mars/Olympus\n", "Mars/Olympus"},
+    };
+    const std::string ini = dir_.file("vexal.ini");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        testsupport::writeFile(ini, c.ini);
+        EXPECT_EQ(calldata::ReadTimeZone(ini), c.expected);
+    }
+    EXPECT_EQ(calldata::ReadTimeZone(dir_.file("fehlt.ini")), "Europe/Berlin");
+}
+
 TEST_F(CallData, RowsThatCannotPriceACallAreNamed)
 {
     using R = callprice::TBillingRule;

@@ -40,7 +40,10 @@ const char kUsage[] =
     "                                  zuerst, als CSV; --zone gilt vor der Zone der\n"
     "                                  Rufnummer; ohne --takte, --vorwahlen, --ortsnetz\n"
     "                                  gelten Data/takte.mti, Data/vorwahlen.mti und das\n"
-    "                                  Ortsnetz in vexal.ini des aktuellen Ordners\n"
+    "                                  Ortsnetz in vexal.ini des aktuellen Ordners;\n"
+    "                                  Datum und Uhrzeit gelten in der Zeitzone aus\n"
+    "                                  vexal.ini ([Anschluss] Zeitzone), sonst in\n"
+    "                                  Europe/Berlin\n"
     "        tarif check TARIFE GESELLSCHAFTEN [--takte DATEI] [--vorwahlen DATEI]\n"
     "                                  L\xC3\xBC" "cken, \xC3\x9C" "berschneidungen, leere Zeitfenster,\n"
     "                                  unbekannte Gesellschaften und Tarife nicht \xC3\xBC" "ber null;\n"
@@ -291,6 +294,7 @@ void callCommand(const std::vector<std::string> &args)
     const calldata::TCallData data = tarif::ReadCallFiles(files, false);
     const TDestination to = destinationOf(zone, dialled, ortsnetz, files, data.Vorwahlen);
     call.Tarifzone = to.Zone;
+    call.Zeitzone = calldata::ReadTimeZone("vexal.ini");
     std::vector<callprice::TOffer> offers;
     try {
         offers = callprice::PriceCall([&](const std::string &z, const std::string &day) {
