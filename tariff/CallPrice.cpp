@@ -364,23 +364,31 @@ std::string MindestpreisText(const TBillingRule &rule)
     return rule.Mindestpreis.value <= 0 ? std::string() : "mind. " + FormatCurr("0.0000 DM", rule.Mindestpreis);
 }
 
-std::string TOffer::WindowsText() const
+std::string WindowsText(const std::vector<TWindowText> &windows)
 {
-    if (Windows.size() < 2)
+    if (windows.size() < 2)
         return {};
-    const bool bothKinds = std::any_of(Windows.begin(), Windows.end(),
-                                       [&](const TWindowUse &w) { return w.Tag != Windows.front().Tag; });
     std::string text;
-    for (const TWindowUse &w : Windows) {
+    for (const TWindowText &w : windows) {
         if (!text.empty())
             text += ", ";
-        if (bothKinds)
+        if (!w.Tag.empty())
             text += w.Tag + " ";
         // An en dash and a multiplication sign, in Windows-1252.
-        text += searchrules::TimeText(w.ZeitAnfang) + "\x96" + searchrules::TimeText(w.ZeitEnde) + " \xD7 " +
-                std::to_string(w.Seconds / 60) + ":" + twoDigits(w.Seconds % 60);
+        text += searchrules::TimeText(w.ZeitAnfang) + "\x96" + searchrules::TimeText(w.ZeitEnde) + " \xD7 " + w.Amount;
     }
     return text;
+}
+
+std::string TOffer::WindowsText() const
+{
+    const bool bothKinds = std::any_of(Windows.begin(), Windows.end(),
+                                       [&](const TWindowUse &w) { return w.Tag != Windows.front().Tag; });
+    std::vector<TWindowText> entries;
+    for (const TWindowUse &w : Windows)
+        entries.push_back({bothKinds ? w.Tag : std::string(), w.ZeitAnfang, w.ZeitEnde,
+                           std::to_string(w.Seconds / 60) + ":" + twoDigits(w.Seconds % 60)});
+    return callprice::WindowsText(entries);
 }
 
 std::string TOffer::GapText() const

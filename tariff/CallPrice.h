@@ -103,6 +103,21 @@ struct TCall {
     std::string Zeitzone = civiltime::kDefaultZone;
 };
 
+// One entry of the list of windows a call used: the window, what was charged
+// in it as its caller writes it ("5" minutes, "4:30"), and its kind of day,
+// shown before it unless empty.
+struct TWindowText {
+    std::string Tag;
+    TDateTime ZeitAnfang = 0;
+    TDateTime ZeitEnde = 0;
+    std::string Amount;
+};
+
+// "08:00–18:00 × 5, WE 18:00–24:00 × 7" (Windows-1252) for two windows or
+// more; empty for one or none, where the total says it all.  The one writer
+// of the list, for this price and WholeCall.h's.
+std::string WindowsText(const std::vector<TWindowText> &windows);
+
 // A tariff window and the seconds of the call charged in it.  Tag is the
 // line's kind of day: one window of the clock may be used on both.
 struct TWindowUse {

@@ -5,16 +5,10 @@ namespace wholecall {
 
 std::string TOffer::WindowsText() const
 {
-    if (Windows.size() < 2)
-        return {};
-    std::string text;
-    for (const TWindowUse &w : Windows) {
-        if (!text.empty())
-            text += ", ";
-        // An en dash and a multiplication sign, in Windows-1252.
-        text += searchrules::TimeText(w.ZeitAnfang) + "\x96" + searchrules::TimeText(w.ZeitEnde) + " \xD7 " + std::to_string(w.Minutes);
-    }
-    return text;
+    std::vector<callprice::TWindowText> entries;
+    for (const TWindowUse &w : Windows)
+        entries.push_back({{}, w.ZeitAnfang, w.ZeitEnde, std::to_string(w.Minutes)});
+    return callprice::WindowsText(entries);
 }
 
 std::string TOffer::GapText() const
