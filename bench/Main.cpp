@@ -11,7 +11,9 @@
 // to read:
 //   ratio NAME VALUE        median time / median baseline time (raw SQLite;
 //                           for dataset_scan the engine's own scan)
-//   ratio NAME_instr VALUE  instructions per operation / the baseline's
+//   ratio NAME_instr VALUE  instructions per operation / the baseline's; a
+//                           pair judged by instructions (goto_recno) has
+//                           its target on this ratio, not on the time's
 // A figure without a target (first20_filter) shows its two times only.
 //   ms NAME VALUE           wall time of one pass in milliseconds, median
 //   mem NAME MEGABYTES
