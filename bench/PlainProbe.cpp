@@ -44,7 +44,6 @@
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
-#include <optional>
 
 namespace {
 
