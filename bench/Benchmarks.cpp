@@ -550,36 +550,40 @@ const std::vector<Pair> &pairs()
     const char *const layer = "table layer";
     const char *const raw = "raw SQLite";
     static const std::vector<Pair> all = {
-        {"scan_natural", 2.0, engine, raw, "record read", true,
+        {"scan_natural", 2.0, Judged::ByTime, engine, raw, "record read", true,
          [](C c) -> SidePtr { return std::make_unique<ScanOurs>(c, nullptr); },
          [](C c) -> SidePtr { return std::make_unique<ScanRaw>(c, "rid"); }},
-        {"scan_index", 2.0, engine, raw, "record read", true,
+        {"scan_index", 2.0, Judged::ByTime, engine, raw, "record read", true,
          [](C c) -> SidePtr { return std::make_unique<ScanOurs>(c, "TarifIx"); },
          [](C c) -> SidePtr { return std::make_unique<ScanRaw>(c, "\"Tarif\""); }},
-        {"count_callback", 2.5, engine, raw, "record counted", true,
+        {"count_callback", 2.5, Judged::ByTime, engine, raw, "record counted", true,
          [](C c) -> SidePtr { return std::make_unique<CountOurs>(c); },
          [](C c) -> SidePtr { return std::make_unique<CountRaw>(c); }},
-        {"goto_recno", 1.5, engine, raw, "lookup", false,
+        {"goto_recno", 1.2, Judged::ByInstructions, engine, raw, "lookup", false,
          [](C c) -> SidePtr { return std::make_unique<GotoOurs>(c); },
          [](C c) -> SidePtr { return std::make_unique<GotoRaw>(c); }},
-        {"search_key", 2.0, engine, raw, "lookup", false,
+        {"search_key", 2.0, Judged::ByTime, engine, raw, "lookup", false,
          [](C c) -> SidePtr { return std::make_unique<SearchOurs>(c); },
          [](C c) -> SidePtr {
              return std::make_unique<RawLookups>(c.layout, randomIds(c.lookups, 11), c.tariffPath, selectById(c),
                                                  "no record with ID");
          }},
-        {"insert_commit", 1.5, engine, raw, "insert", false,
+        {"insert_commit", 1.5, Judged::ByTime, engine, raw, "insert", false,
          [](C c) -> SidePtr { return std::make_unique<InsertOurs>(c); },
          [](C c) -> SidePtr { return std::make_unique<InsertRaw>(c); }},
         // The table layer against the engine it stands on.
-        {"dataset_scan", 2.0, layer, engine, "record read", true, datasetScanOurs, datasetScanEngine},
+        {"dataset_scan", 2.0, Judged::ByTime, layer, engine, "record read", true, datasetScanOurs,
+         datasetScanEngine},
         // The table layer's filtering against raw queries of the same condition.
-        {"count_filter_expr", 4.0, layer, raw, "record examined", true, countFilterExprOurs, countFilterExprRaw},
-        {"count_filter_event", 5.0, layer, raw, "record examined", true, countFilterEventOurs, countFilterEventRaw},
-        {"first20_filter", 0.0, layer, "raw SQLite, all matches", nullptr, false, firstFilteredOurs, firstFilteredRaw},
+        {"count_filter_expr", 4.0, Judged::ByTime, layer, raw, "record examined", true, countFilterExprOurs,
+         countFilterExprRaw},
+        {"count_filter_event", 5.0, Judged::ByTime, layer, raw, "record examined", true, countFilterEventOurs,
+         countFilterEventRaw},
+        {"first20_filter", 0.0, Judged::ByTime, layer, "raw SQLite, all matches", nullptr, false, firstFilteredOurs,
+         firstFilteredRaw},
         // Key searches on the company file against raw indexed queries.
-        {"locate_id", 2.0, layer, raw, "search", false, locateIdOurs, companyByIdRaw},
-        {"lookup_id", 2.0, layer, raw, "search", false, lookupIdOurs, companyByIdRaw},
+        {"locate_id", 2.0, Judged::ByTime, layer, raw, "search", false, locateIdOurs, companyByIdRaw},
+        {"lookup_id", 2.0, Judged::ByTime, layer, raw, "search", false, lookupIdOurs, companyByIdRaw},
     };
     return all;
 }

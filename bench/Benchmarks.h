@@ -50,10 +50,16 @@ void checkParity(const BenchConfig &config);
 
 using SideMaker = SidePtr (*)(const BenchConfig &config);
 
+// Which of a pair's two ratios its target holds for.  By instructions where
+// the time carries a cost the baseline does not promise to pay (the lookups'
+// read transaction per jump, whose system calls callgrind does not count).
+enum class Judged { ByTime, ByInstructions };
+
 struct Pair {
     const char *name;      // the machine-readable name
     double target;         // the ratio the figure should stay within; 0: none,
                            // the two times are reported side by side only
+    Judged judged;         // which ratio the target holds for
     const char *ours;      // what makeOurs measures
     const char *base;      // the baseline makeRaw measures
     const char *operation; // one operation of a pass, for the instruction

@@ -24,9 +24,6 @@ inline constexpr int64_t kCountedLines = 50000;
 // lookups, searches and inserts; the files described.
 BenchConfig instructionConfig(BenchConfig config, const Pair &pair);
 
-// The path of valgrind on PATH, or empty when there is none.
-std::string findValgrind();
-
 struct InstructionCount {
     double ours = 0; // instructions per operation
     double raw = 0;

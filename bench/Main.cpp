@@ -11,7 +11,9 @@
 // to read:
 //   ratio NAME VALUE        median time / median baseline time (raw SQLite;
 //                           for dataset_scan the engine's own scan)
-//   ratio NAME_instr VALUE  instructions per operation / the baseline's
+//   ratio NAME_instr VALUE  instructions per operation / the baseline's; a
+//                           pair judged by instructions (goto_recno) has
+//                           its target on this ratio, not on the time's
 // A figure without a target (first20_filter) shows its two times only.
 //   ms NAME VALUE           wall time of one pass in milliseconds, median
 //   mem NAME MEGABYTES
@@ -19,6 +21,7 @@
 // exit status is non-zero only when a benchmark could not run or the two
 // sides did not read and store the same records.
 #include "bench/Benchmarks.h"
+#include "bench/Callgrind.h"
 #include "bench/CascadeDelete.h"
 #include "bench/CompanySearch.h"
 #include "bench/Figures.h"
@@ -263,6 +266,12 @@ int run(const Options &options)
         char line[128];
         std::snprintf(line, sizeof line, "ratio %s %.2f", pair.name, ratio);
         lines.push_back(line);
+        const auto judged = [&](double r) {
+            char text[64];
+            std::snprintf(text, sizeof text, "target <= %.1f   %s", pair.target, r <= pair.target ? "met" : "MISSED");
+            return std::string(text);
+        };
+        const bool byInstructions = pair.judged == bench::Judged::ByInstructions;
         std::string instructionText;
         auto count = instructions.find(pair.name);
         if (count != instructions.end()) {
@@ -270,17 +279,20 @@ int run(const Options &options)
             std::snprintf(line, sizeof line, "   instructions per %s %.0f / %.0f = %.2f", pair.operation,
                           count->second.ours, count->second.raw, instrRatio);
             instructionText = line;
+            if (byInstructions)
+                instructionText += "   " + judged(instrRatio);
             std::snprintf(line, sizeof line, "ratio %s_instr %.2f", pair.name, instrRatio);
             lines.push_back(line);
+        } else if (byInstructions) {
+            instructionText = "   instructions not counted, its target not judged";
         } else if (!valgrind.empty() && pair.operation) {
             instructionText = "   instructions not counted";
         }
-        std::string status = ratio <= pair.target ? "met" : "MISSED";
-        if (!instructionText.empty())
-            status.resize(6, ' ');
-        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   target <= %.1f   %s%s\n", pair.name,
-                    pair.ours, ours * 1e3, pair.base, raw * 1e3, ratio, pair.target, status.c_str(),
-                    instructionText.c_str());
+        std::string status = byInstructions ? "judged by instructions:" : judged(ratio);
+        if (!byInstructions && !instructionText.empty() && ratio <= pair.target)
+            status += "   "; // "met" as wide as "MISSED"
+        std::printf("  %-18s %s %10.2f ms   %s %10.2f ms   ratio %5.2f   %s%s\n", pair.name, pair.ours, ours * 1e3,
+                    pair.base, raw * 1e3, ratio, status.c_str(), instructionText.c_str());
     }
     for (const bench::TimeFigure &figure : bench::timeFigures()) {
         if (!chosen(figure.name))

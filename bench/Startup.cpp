@@ -1,5 +1,7 @@
 #include "bench/Startup.h"
 
+#include "bench/Callgrind.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,10 +21,12 @@ namespace fs = std::filesystem;
 
 // A child that has not ended after this many seconds is killed by its alarm.
 constexpr unsigned kPatienceSeconds = 60;
+// The same for a probe under valgrind, which runs it some fifty times slower.
+constexpr unsigned kCountingPatienceSeconds = 600;
 
 // Runs argv in folder with its output thrown away and waits for it; throws
 // unless it exits with 0.
-void run(const std::vector<std::string> &argv, const std::string &folder)
+void run(const std::vector<std::string> &argv, const std::string &folder, unsigned patience = kPatienceSeconds)
 {
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -40,7 +44,7 @@ void run(const std::vector<std::string> &argv, const std::string &folder)
             _exit(126);
         // The alarm outlives exec: a probe stuck behind a message box nobody
         // can see dies of it.
-        alarm(kPatienceSeconds);
+        alarm(patience);
         execv(args[0], args.data());
         _exit(127);
     }
@@ -85,25 +89,36 @@ std::string prepareRunFolder(const std::string &folder, const std::string &dataF
     return probe.string();
 }
 
-StartupTimes measureStartup(const std::string &folder, const std::string &program, const std::string &floor,
-                            const std::string &bare, int runs)
+StartupTimes measureStartup(const std::string &folder, const StartupProbes &probes, int runs)
 {
-    // One start each untimed: the first reads the libraries from disk.
-    timedRun(program, folder);
-    timedRun(floor, folder);
-    timedRun(bare, folder);
     StartupTimes times;
-    const std::pair<const std::string *, std::vector<double> *> probes[] = {
-        {&program, &times.program}, {&floor, &times.floor}, {&bare, &times.bare}};
+    const std::pair<const std::string *, std::vector<double> *> turn[] = {{&probes.program, &times.program},
+                                                                          {&probes.plain, &times.plain},
+                                                                          {&probes.floor, &times.floor},
+                                                                          {&probes.bare, &times.bare}};
+    // One start each untimed: the first reads the libraries from disk.
+    for (const auto &[probe, seconds] : turn)
+        timedRun(*probe, folder);
     for (int i = 0; i < runs; ++i) {
-        // Each goes first in every third turn: a busy moment of the machine
+        // Each goes first in every fourth turn: a busy moment of the machine
         // lands on all of them alike.
-        for (size_t k = 0; k < std::size(probes); ++k) {
-            const auto &[probe, seconds] = probes[(i + k) % std::size(probes)];
+        for (size_t k = 0; k < std::size(turn); ++k) {
+            const auto &[probe, seconds] = turn[(i + k) % std::size(turn)];
             seconds->push_back(timedRun(*probe, folder));
         }
     }
     return times;
+}
+
+int64_t countStartupInstructions(const std::string &valgrind, const std::string &folder, const std::string &probe,
+                                 const std::string &outFile)
+{
+    fs::remove(outFile);
+    run({valgrind, "--tool=callgrind", "--quiet", "--callgrind-out-file=" + outFile, probe}, folder,
+        kCountingPatienceSeconds);
+    const int64_t total = readCallgrindTotal(outFile);
+    fs::remove(outFile);
+    return total;
 }
 
 } // namespace bench

@@ -9,11 +9,13 @@
 // of the figures with their targets, then one line each for scripts:
 //   ms NAME VALUE        milliseconds, median
 //   ratio NAME VALUE     measured / baseline of the same run
+//   ratio NAME_instr VALUE  the same by instructions (valgrind, when installed)
 //   mem NAME MEGABYTES
 // A figure that misses its target is reported, not treated as a failure; the
 // exit status is non-zero only when something could not run, or when the
 // window's search and raw SQLite's found different lines.
 #include "bench/Additions.h"
+#include "bench/Callgrind.h"
 #include "bench/Figures.h"
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
@@ -25,6 +27,8 @@
 #include "framework/FormatSettings.h"
 #include "framework/ui/MessageBoxes.h"
 #include "text/Cp1252.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +53,9 @@ struct Options {
 constexpr double kSearchRatio = 0.05;
 constexpr double kSwitchMs = 30.0;
 constexpr double kMemoryGrowthMb = 32.0;
-constexpr double kStartupRatio = 1.5;
+// The program's start against its peer, the same window in plain Qt, by time
+// and by instructions; the floor's and the bare window's figures have none.
+constexpr double kStartupPlainRatio = 1.2;
 constexpr double kCascadeMs = 1000.0;
 constexpr double kCallCostMs = 200.0;
 constexpr double kCallCostReadRatio = 1.3;
@@ -116,8 +122,9 @@ int run(int argc, char **argv)
                 static_cast<long long>(lines), static_cast<long long>(bench::kCascadeCompanyLines),
                 cascadeBuilt ? "built" : "reused", bench::secondsSince(start));
     const std::string runFolder = (data / "startup-run").string();
-    const std::string programProbe =
-        bench::prepareRunFolder(runFolder, QUORVEL_DATA_DIR, MTI_TOOL, STARTUP_PROBE_PROGRAM);
+    const bench::StartupProbes probes = {
+        bench::prepareRunFolder(runFolder, QUORVEL_DATA_DIR, MTI_TOOL, STARTUP_PROBE_PROGRAM), STARTUP_PROBE_PLAIN,
+        STARTUP_PROBE_FLOOR, STARTUP_PROBE_BARE};
     std::printf("run folder %s: made from %s\n", runFolder.c_str(), QUORVEL_DATA_DIR);
     std::fflush(stdout);
 
@@ -127,10 +134,24 @@ int run(int argc, char **argv)
     FormatSettings = TFormatSettings::German();
 
     start = std::chrono::steady_clock::now();
-    const bench::StartupTimes startup =
-        bench::measureStartup(runFolder, programProbe, STARTUP_PROBE_FLOOR, STARTUP_PROBE_BARE, starts);
+    const bench::StartupTimes startup = bench::measureStartup(runFolder, probes, starts);
     std::printf("start-up: %d starts of each probe (%.1f s)\n", starts, bench::secondsSince(start));
     std::fflush(stdout);
+    // Instructions of one whole start each, a figure a busy machine does not
+    // move: the program, its plain peer and the floor.
+    const std::string valgrind = bench::findValgrind();
+    int64_t programInstructions = 0, plainInstructions = 0, floorInstructions = 0;
+    if (!valgrind.empty()) {
+        start = std::chrono::steady_clock::now();
+        const std::string outFile = (data / ("callgrind.out." + std::to_string(getpid()))).string();
+        programInstructions = bench::countStartupInstructions(valgrind, runFolder, probes.program, outFile);
+        plainInstructions = bench::countStartupInstructions(valgrind, runFolder, probes.plain, outFile);
+        floorInstructions = bench::countStartupInstructions(valgrind, runFolder, probes.floor, outFile);
+        std::printf("start-up instructions: one start of the program, its plain peer and the floor under callgrind "
+                    "(%.1f s)\n",
+                    bench::secondsSince(start));
+        std::fflush(stdout);
+    }
     start = std::chrono::steady_clock::now();
     const bench::WindowTimes window = bench::measureWindow(folder, repetitions);
     std::printf("window: %zu searches, %zu raw queries, %zu company switches (%.1f s); the search's first screens "
@@ -168,9 +189,14 @@ int run(int argc, char **argv)
     const double mb = 1024.0 * 1024.0;
     const double growthMb = static_cast<double>(window.residentAfterSearches - window.residentAfterStart) / mb;
     const double programMs = medianMs(startup.program);
+    const double plainMs = medianMs(startup.plain);
     const double floorMs = medianMs(startup.floor);
     const double bareMs = medianMs(startup.bare);
+    const double startupPlainRatio = programMs / plainMs;
     const double startupRatio = programMs / floorMs;
+    const double mi = 1e6;
+    const double startupPlainInstr = static_cast<double>(programInstructions) / static_cast<double>(plainInstructions);
+    const double startupInstr = static_cast<double>(programInstructions) / static_cast<double>(floorInstructions);
 
     std::printf("\nFigures on %lld tariff lines and %d companies (medians; ratio = measured / baseline):\n",
                 static_cast<long long>(lines), bench::kCompanyCount);
@@ -182,8 +208,20 @@ int run(int argc, char **argv)
     std::printf("  %-21s resident %.1f MB after start-up, %.1f MB after ten searches: %+.1f MB  target < %.0f MB  %s\n",
                 "search_memory_growth", window.residentAfterStart / mb, window.residentAfterSearches / mb, growthMb,
                 kMemoryGrowthMb, verdict(growthMb < kMemoryGrowthMb));
-    std::printf("  %-21s program %8.2f ms  Qt window with text %8.2f ms  ratio %5.2f  target <= %.1f  %s\n", "startup",
-                programMs, floorMs, startupRatio, kStartupRatio, verdict(startupRatio <= kStartupRatio));
+    std::printf("  %-21s program %8.2f ms  the same window in plain Qt %8.2f ms  ratio %5.2f  target <= %.1f  %s\n",
+                "startup_plain", programMs, plainMs, startupPlainRatio, kStartupPlainRatio,
+                verdict(startupPlainRatio <= kStartupPlainRatio));
+    if (valgrind.empty())
+        std::printf("  %-21s not counted, valgrind is not installed\n", "startup_plain_instr");
+    else
+        std::printf("  %-21s program %6.1f M  the same window in plain Qt %6.1f M  ratio %5.2f  target <= %.1f  %s\n",
+                    "startup_plain_instr", programInstructions / mi, plainInstructions / mi, startupPlainInstr,
+                    kStartupPlainRatio, verdict(startupPlainInstr <= kStartupPlainRatio));
+    std::printf("  %-21s program %8.2f ms  Qt window with text %8.2f ms  ratio %5.2f  (no target)\n", "startup",
+                programMs, floorMs, startupRatio);
+    if (!valgrind.empty())
+        std::printf("  %-21s program %6.1f M  Qt window with text %6.1f M  ratio %5.2f  (no target)\n", "startup_instr",
+                    programInstructions / mi, floorInstructions / mi, startupInstr);
     std::printf("  %-21s   (a bare Qt window, no text: %.2f ms, the program %.2f times that)\n", "", bareMs,
                 programMs / bareMs);
 
@@ -224,7 +262,12 @@ int run(int argc, char **argv)
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
     std::printf("mem search_memory_growth %.1f\n", growthMb);
+    std::printf("ratio startup_plain %.2f\n", startupPlainRatio);
+    if (!valgrind.empty())
+        std::printf("ratio startup_plain_instr %.2f\n", startupPlainInstr);
     std::printf("ratio startup %.2f\n", startupRatio);
+    if (!valgrind.empty())
+        std::printf("ratio startup_instr %.2f\n", startupInstr);
     std::printf("ratio startup_bare %.2f\n", programMs / bareMs);
     std::printf("ms gui_cascade_500_ms %.1f\n", cascadeMs);
     std::printf("ms call_cost_ms %.1f\n", callCostMs);
