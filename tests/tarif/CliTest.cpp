@@ -805,6 +805,16 @@ TEST_F(TarifLog, FailuresGiveOneGermanLineAndNothingOnStandardOutput)
     EXPECT_EQ(r.lastErrorLine(), "tarif: die Tarifdatei 'Data/tarife.mti' gibt es nicht");
 }
 
+TEST_F(TarifLog, TheShippedSampleExportImportsWhole)
+{
+    const auto r = tarif({"log", "import", kData + "anrufliste-beispiel.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, kData + "anrufliste-beispiel.csv: 10 neu, 0 schon vorhanden, 0 nicht lesbar\n");
+    const std::string stored = mtitest::runOk(dir, {"export", "Data/anrufe.mti"});
+    EXPECT_NE(stored.find(",07115550188,01070,540,"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(",06214400987,,120,"), std::string::npos) << stored;
+}
+
 TEST_F(TarifLog, CommandLinesItDoesNotUnderstandEndWithExitCode2)
 {
     for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
