@@ -48,3 +48,5 @@ bool TableNameExists(const std::string &name)
     const std::string path = enginePath(name);
     return !path.empty() && std::filesystem::exists(path, error);
 }
+
+std::string TablePath(const std::string &name) { return enginePath(name); }

@@ -13,3 +13,8 @@ bool IsValidTableName(const std::string &name);
 // True when something of that name (Windows-1252) is there, whatever it is:
 // a table file, another file or a folder.  Found as the engine finds names.
 bool TableNameExists(const std::string &name);
+
+// The path of this file system (UTF-8) that name reaches, as the engine maps
+// it; empty when it cannot be mapped.  For a caller that must do to the file
+// what the engine does not (set its permissions).
+std::string TablePath(const std::string &name);

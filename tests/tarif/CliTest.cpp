@@ -8,6 +8,7 @@
 #include "framework/FormatSettings.h"
 #include "tests/mti/RunMti.h"
 #include "tests/support/MachineZone.h"
+#include "tests/tariff/CallLogFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/tariff/AreaCodes.h"
 #include "text/Cp1252.h"
@@ -21,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -826,6 +829,143 @@ TEST(TarifSampleData, TheShippedFilesPassTheCheck)
                                  {"check", tariffs, companies, "--takte", takte, "--vorwahlen", vorwahlen});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// ---- tarif log: the person's own calls --------------------------------------
+
+// The hand-worked world of tests/tariff/CallLogFixture.h and its router
+// export; the figures are worked out in tests/tariff/CallLogReportTest.cpp.
+class TarifLog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        calllogtest::makeTariffWorld();
+        testsupport::writeFile(dir.file("anrufe.csv"), calllogtest::routerExport());
+        testsupport::writeFile(dir.file("alt.csv"), calllogtest::olderRouterExport());
+    }
+
+    mtitest::Result tarif(std::vector<std::string> args) { return mtitest::runProgram(TARIF_PATH, dir, args); }
+
+    testsupport::TempDir dir;
+    testsupport::InFolder inDir{dir.path()};
+};
+
+const char kRefusedLine[] = "tarif: anrufe.csv, Zeile 12: Datum „31.02.25 10:00“ gibt es nicht\n";
+const char kWholeMinutes[] = "tarif: die Dauern sind zum Teil ganze, aufgerundete Minuten: für Gesellschaften, die "
+                             "sekundengenau abrechnen, sind die Summen Obergrenzen\n";
+
+TEST_F(TarifLog, ImportKeepsEachCallOnceAcrossOverlappingListsInAFileForItsOwner)
+{
+    auto r = tarif({"log", "import", "anrufe.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(kRefusedLine) + "anrufe.csv: 14 neu, 0 schon vorhanden, 1 nicht lesbar\n");
+    struct stat st {};
+    ASSERT_EQ(::stat("Data/anrufe.mti", &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Again, and the older list that overlaps it (two calls the same, one new).
+    r = tarif({"log", "import", "anrufe.csv", "alt.csv", "--format", "fritzbox"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kRefusedLine) +
+                         "anrufe.csv: 0 neu, 14 schon vorhanden, 1 nicht lesbar\n"
+                         "alt.csv: 1 neu, 2 schon vorhanden, 0 nicht lesbar\n");
+    EXPECT_EQ(mtitest::recordCount(dir, "Data/anrufe.mti"), 15);
+    const std::string stored = mtitest::runOk(dir, {"export", "Data/anrufe.mti"});
+    EXPECT_NE(stored.find("044198765,01013,120,"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(",Büro,Festnetz"), std::string::npos) << stored;
+}
+
+TEST_F(TarifLog, ReportPerCompanyThenTheCheapestPerCallAsCsv)
+{
+    ASSERT_EQ(tarif({"log", "import", "anrufe.csv"}).exitCode, 0);
+    auto r = tarif({"log", "report"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gespraeche,Sekunden,Gesamt,OhneTarif\r\n"
+                     "Beta,01013,7,1620,1.5700,0\r\n"
+                     "Alpha,01070,6,1320,0.9900,1\r\n"
+                     "Gamma,01088,3,780,0.1600,4\r\n"
+                     "Günstigste je Gespräch,,7,1620,1.1200,0\r\n");
+    EXPECT_EQ(r.err, kWholeMinutes);
+    // April alone: the call across midnight into 1 May.
+    r = tarif({"log", "report", "--von", "2025-04-01", "--bis", "2025-04-30"});
+    EXPECT_EQ(r.out, "Firma,Netzvorwahl,Gespraeche,Sekunden,Gesamt,OhneTarif\r\n"
+                     "Alpha,01070,1,240,0.1000,0\r\n"
+                     "Beta,01013,1,240,0.1600,0\r\n"
+                     "Gamma,01088,0,0,0.0000,1\r\n"
+                     "Günstigste je Gespräch,,1,240,0.1000,0\r\n");
+    r = tarif({"log", "report", "--monate"});
+    EXPECT_EQ(r.out, "Monat,Gespraeche,Sekunden,GuenstigsteFirma,Gesamt,GesamtJeGespraech\r\n"
+                     "2025-03,6,1380,Beta,1.4100,1.0200\r\n"
+                     "2025-04,1,240,Alpha,0.1000,0.1000\r\n");
+}
+
+TEST_F(TarifLog, ReportOfFilesGivenPricesEachCallWithoutStoringIt)
+{
+    auto r = tarif({"log", "report", "anrufe.csv", "--gespraeche", "--bis", "2025-03-16"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Beginn,Rufnummer,Tarifzone,Sekunden,Art,GuenstigsteFirma,Preis\r\n"
+                     "2025-03-14 10:00:00,06214412345,City,180,Festnetz,Alpha,0.0600\r\n"
+                     "2025-03-14 19:00:00,0301234567,Fern,600,Festnetz,Gamma,0.1100\r\n"
+                     "2025-03-15 11:00:00,01712345678,Mobil,120,Mobilfunk,Beta,0.3000\r\n"
+                     "2025-03-15 12:00:00,00442079460958,Ausland,300,Ausland,Beta,0.5000\r\n"
+                     "2025-03-16 12:00:00,08001234567,\"\",420,Gebührenfrei,\"\",\r\n"
+                     "2025-03-16 12:10:00,110,\"\",60,Notruf,\"\",\r\n"
+                     "2025-03-16 12:20:00,**610,\"\",180,Intern,\"\",\r\n"
+                     "2025-03-16 13:00:00,01712345678,\"\",720,Eingehend,\"\",\r\n"
+                     "2025-03-16 14:00:00,030999999,\"\",0,Verpasst,\"\",\r\n");
+    EXPECT_EQ(r.err, std::string(kRefusedLine) + kWholeMinutes);
+    EXPECT_FALSE(std::filesystem::exists("Data/anrufe.mti"));
+}
+
+TEST_F(TarifLog, FailuresGiveOneGermanLineAndNothingOnStandardOutput)
+{
+    testsupport::writeFile(dir.file("liste.txt"), "Lieber Hans,\nbis bald!\n");
+    auto r = tarif({"log", "import", "anrufe.csv", "liste.txt"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tarif: „liste.txt“ ist keine Anrufliste: erwartet ist der Export einer Fritz!Box "
+                     "(Typ;Datum;Name;Rufnummer;…;Dauer), eine Master.csv von Asterisk oder eine Liste mit der "
+                     "Kopfzeile Datum;Uhrzeit;Rufnummer;Dauer\n");
+    // Nothing of the good file was stored either.
+    EXPECT_FALSE(std::filesystem::exists("Data/anrufe.mti"));
+    r = tarif({"log", "report", "fehlt.csv"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.lastErrorLine(), "tarif: die Anrufliste 'fehlt.csv' gibt es nicht");
+    std::filesystem::remove("Data/tarife.mti");
+    r = tarif({"log", "report"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.lastErrorLine(), "tarif: die Tarifdatei 'Data/tarife.mti' gibt es nicht");
+}
+
+TEST_F(TarifLog, TheShippedSampleExportImportsWhole)
+{
+    const auto r = tarif({"log", "import", kData + "anrufliste-beispiel.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, kData + "anrufliste-beispiel.csv: 10 neu, 0 schon vorhanden, 0 nicht lesbar\n");
+    const std::string stored = mtitest::runOk(dir, {"export", "Data/anrufe.mti"});
+    EXPECT_NE(stored.find(",07115550188,01070,540,"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(",06214400987,,120,"), std::string::npos) << stored;
+}
+
+TEST_F(TarifLog, CommandLinesItDoesNotUnderstandEndWithExitCode2)
+{
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"log"},
+             {"log", "export"},
+             {"log", "import"},
+             {"log", "import", "anrufe.csv", "--format", "csv"},
+             {"log", "report", "--von", "2025-02-30"},
+             {"log", "report", "--bis", "1.3.2025"},
+             {"log", "report", "--von", "2025-03-02", "--bis", "2025-03-01"},
+             {"log", "report", "--monate", "--gespraeche"},
+             {"log", "report", "--format", "liste"},
+             {"log", "report", "--woche"}}) {
+        const auto r = tarif(args);
+        EXPECT_EQ(r.exitCode, 2) << args.back() << "\n" << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 } // namespace

@@ -213,6 +213,11 @@ std::vector<searchrules::TResultLine> TTables::Search(const std::string &zone, c
     return guarded([&] { return FReader->Lines(zone, day, time); });
 }
 
+std::map<int, searchrules::TCompany> TTables::Companies()
+{
+    return guarded([&] { return FReader->Companies(); });
+}
+
 std::vector<tariffcheck::TFinding> TTables::Check()
 {
     return guarded([&] { return tariffcheck::Check(*FReader); });

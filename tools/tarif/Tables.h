@@ -10,6 +10,7 @@
 #include "tariff/TariffCheck.h"
 #include "tariff/TariffReader.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,8 @@ public:
     // apply at time, or every line of the zone and day when time is empty.
     std::vector<searchrules::TResultLine> Search(const std::string &zone, const std::string &day,
                                                   std::optional<TDateTime> time);
+    // Every company by ID, its name and prefix cut as a result line shows them.
+    std::map<int, searchrules::TCompany> Companies();
     // The findings of the tariff checks on the two files.
     std::vector<tariffcheck::TFinding> Check();
     // What keeps the billing and prefix rows of data from serving, one

@@ -12,6 +12,7 @@
 #include "text/Csv.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/CommandLine.h"
+#include "tools/tarif/Log.h"
 #include "tools/tarif/Tables.h"
 
 #include <algorithm>
@@ -49,6 +50,14 @@ const char kUsage[] =
     "                                  unbekannte Gesellschaften und Tarife nicht \xC3\xBC" "ber null;\n"
     "                                  Takte und Vorwahlen, die nicht passen;\n"
     "                                  Ende mit 1, wenn es etwas zu melden gibt\n"
+    "        tarif log import DATEI... [--format fritzbox|asterisk|liste]\n"
+    "                                  Anruflisten in Data/anrufe.mti aufnehmen, jedes\n"
+    "                                  Gespr\xC3\xA4" "ch nur einmal\n"
+    "        tarif log report [--von JJJJ-MM-TT] [--bis JJJJ-MM-TT] [--monate | --gespraeche]\n"
+    "                         [DATEI... [--format fritzbox|asterisk|liste]]\n"
+    "                                  was die Gespr\xC3\xA4" "che bei jeder Gesellschaft\n"
+    "                                  gekostet h\xC3\xA4" "tten, als CSV; mit Dateien diese\n"
+    "                                  statt Data/anrufe.mti\n"
     "Optionen: --locale NAME           Zahlen- und Datumseinstellungen (de_DE, en_US)\n"
     "                                  statt der des Benutzers\n";
 
@@ -358,6 +367,8 @@ int run(std::vector<std::string> args)
     }
     if (args[0] == "check")
         return checkCommand(args) ? 1 : 0;
+    if (args[0] == "log")
+        return tarif::logCommand(args);
     throw mti::UsageError("unbekannter Befehl '" + args[0] + "'");
 }
 
