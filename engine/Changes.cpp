@@ -57,12 +57,6 @@ void MtCursor::insert()
         fail("no record image was written (MtWriteRecord) before the insert");
     checkRequired(pending_.data(), 0);
     const auto &fields = schema().fields;
-    std::string columns, values;
-    for (const mt::Field &field : fields) {
-        columns += (columns.empty() ? "" : ", ") + field.column;
-        values += values.empty() ? "?" : ", ?";
-    }
-
     int64_t rid = 0;
     {
         mt::Write write(*file_, this);
@@ -79,7 +73,7 @@ void MtCursor::insert()
             if (numbers[i] > INT32_MAX)
                 fail("field '" + fields[i].name + "' has run out of numbers");
         }
-        mt::Statement row = file_->statement("INSERT INTO mt_records(" + columns + ") VALUES(" + values + ")");
+        mt::Statement row = file_->statement(insert_);
         for (size_t i = 0; i < fields.size(); ++i) {
             int p = static_cast<int>(i) + 1;
             if (fields[i].type == 'A')

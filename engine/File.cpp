@@ -338,7 +338,9 @@ Write::Write(File &file, const void *owner) : file_(file), inBatch_(file.batchOw
 {
     if (inBatch_ && file.batchOwner() != owner)
         fail("another handle has a batch open on this table file");
-    execute(file_.db(), inBatch_ ? "SAVEPOINT mt_write" : "BEGIN IMMEDIATE");
+    // Prepared once per file: a bulk insert opens and ends a write for every
+    // record, and parsing these texts each time cost a fifth of an insert.
+    file_.statement(inBatch_ ? "SAVEPOINT mt_write" : "BEGIN IMMEDIATE").run();
 }
 
 Write::~Write()
@@ -353,7 +355,7 @@ Write::~Write()
 
 void Write::commit()
 {
-    execute(file_.db(), inBatch_ ? "RELEASE mt_write" : "COMMIT");
+    file_.statement(inBatch_ ? "RELEASE mt_write" : "COMMIT").run();
     done_ = true;
     file_.changed();
 }
