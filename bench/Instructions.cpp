@@ -1,5 +1,6 @@
 #include "bench/Instructions.h"
 
+#include "bench/Callgrind.h"
 #include "bench/Child.h"
 #include "bench/CompanySearch.h"
 
@@ -23,21 +24,6 @@ namespace fs = std::filesystem;
 constexpr int kCountedLookups = 20000;
 constexpr int kCountedSearches = 20000;
 constexpr int kCountedInserts = 200;
-
-// The instructions callgrind counted, from the "totals:" line at the end of
-// its output (its "summary:" line is written before the counting starts).
-int64_t readCallgrindTotal(const std::string &path)
-{
-    std::ifstream in(path);
-    std::string line;
-    int64_t total = 0;
-    while (std::getline(in, line))
-        if (line.rfind("totals:", 0) == 0)
-            total = std::strtoll(line.c_str() + 7, nullptr, 10);
-    if (total <= 0)
-        throw std::runtime_error("callgrind's output " + path + " holds no count of instructions");
-    return total;
-}
 
 double countSide(const std::string &valgrind, const std::string &self, const std::vector<std::string> &childOptions,
                  const std::string &outFile, const Pair &pair, const char *side, int64_t &operations)
@@ -80,21 +66,6 @@ BenchConfig instructionConfig(BenchConfig config, const Pair &pair)
     config.searches = std::min(config.searches, kCountedSearches);
     config.inserts = std::min(config.inserts, kCountedInserts);
     return config;
-}
-
-std::string findValgrind()
-{
-    const char *path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (dir.empty())
-            continue;
-        const std::string candidate = (fs::path(dir) / "valgrind").string();
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
 }
 
 InstructionCount countInstructions(const std::string &valgrind, const std::string &self,

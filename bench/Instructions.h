@@ -10,6 +10,7 @@
 #pragma once
 
 #include "bench/Benchmarks.h"
+#include "bench/Callgrind.h"
 
 #include <string>
 
@@ -23,9 +24,6 @@ inline constexpr int64_t kCountedLines = 50000;
 // the first kCountedLines lines (when the tariff file holds more), fewer
 // lookups, searches and inserts; the files described.
 BenchConfig instructionConfig(BenchConfig config, const Pair &pair);
-
-// The path of valgrind on PATH, or empty when there is none.
-std::string findValgrind();
 
 struct InstructionCount {
     double ours = 0; // instructions per operation
