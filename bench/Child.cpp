@@ -1,5 +1,6 @@
 #include "bench/Child.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,7 @@
 
 namespace bench {
 
-ChildOutput runChild(const std::vector<std::string> &argv)
+ChildOutput runChild(const std::vector<std::string> &argv, const std::string &errorFile)
 {
     std::vector<char *> args;
     for (const std::string &arg : argv)
@@ -27,6 +28,11 @@ ChildOutput runChild(const std::vector<std::string> &argv)
     }
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
+        if (!errorFile.empty()) {
+            int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (error < 0 || dup2(error, STDERR_FILENO) < 0)
+                _exit(127);
+        }
         close(fds[0]);
         close(fds[1]);
         execv(args[0], args.data());

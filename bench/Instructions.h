@@ -10,6 +10,7 @@
 #pragma once
 
 #include "bench/Benchmarks.h"
+#include "bench/Callgrind.h"
 
 #include <string>
 

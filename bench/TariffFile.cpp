@@ -45,24 +45,33 @@ void checkTariffLayout(const Layout &layout)
     checkFields(layout, kFields, "tariff file");
 }
 
-void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
+TariffLine tariffLine(uint64_t n)
 {
     uint64_t r = splitMix64(n);
-    int startHour = static_cast<int>(r % 24);
-    int hours = 1 + static_cast<int>((r >> 8) % (24 - startHour));
+    TariffLine line;
+    line.startHour = static_cast<int>(r % 24);
+    line.endHour = line.startHour + 1 + static_cast<int>((r >> 8) % (24 - line.startHour));
     // Prices from 0.0100 to 2.0000 DM in steps of a hundredth of a pfennig.
-    double price = static_cast<double>(100 + (r >> 16) % 19901) / 10000.0;
+    line.priceTenThousandths = static_cast<int32_t>(100 + (r >> 16) % 19901);
+    line.zone = kTariffZones[(r >> 32) % kTariffZones.size()];
+    line.day = kTariffDays[((r >> 40) % 7) < 5 ? 1 : 0]; // five weekdays in seven
+    line.id = static_cast<int32_t>(1 + (r >> 44) % kCompanyCount);
+    return line;
+}
 
+void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image)
+{
+    const TariffLine line = tariffLine(n);
     std::memset(image, 0, layout.recordSize);
     for (int i = 0; i < kTariffFieldCount; ++i)
         image[i] = 1;
     const auto &f = layout.fields;
-    storeDouble(image + f[kZeitAnfang].offset, startHour / 24.0);
-    storeDouble(image + f[kZeitEnde].offset, (startHour + hours) / 24.0);
-    putText(f[kTarifzone], image, kTariffZones[(r >> 32) % kTariffZones.size()]);
-    storeDouble(image + f[kTarif].offset, price);
-    putText(f[kTag], image, kTariffDays[((r >> 40) % 7) < 5 ? 1 : 0]); // five weekdays in seven
-    storeInt32(image + f[kId].offset, static_cast<int32_t>(1 + (r >> 44) % kCompanyCount));
+    storeDouble(image + f[kZeitAnfang].offset, line.startHour / 24.0);
+    storeDouble(image + f[kZeitEnde].offset, line.endHour / 24.0);
+    putText(f[kTarifzone], image, line.zone);
+    storeDouble(image + f[kTarif].offset, line.priceTenThousandths / 10000.0);
+    putText(f[kTag], image, line.day);
+    storeInt32(image + f[kId].offset, line.id);
 }
 
 void buildTableFile(const std::string &path, const std::vector<MtFieldDef> &fields,

@@ -36,6 +36,18 @@ std::vector<int32_t> randomIds(int count, uint64_t seed);
 // no generator state.
 uint64_t splitMix64(uint64_t n);
 
+// The values of generated line n: a window of whole hours, a zone, a price
+// in ten-thousandths of a mark, a kind of day and a company.
+struct TariffLine {
+    int startHour = 0;
+    int endHour = 0; // up to 24, the end of the day
+    const char *zone = "";
+    int32_t priceTenThousandths = 0;
+    const char *day = "";
+    int32_t id = 0;
+};
+TariffLine tariffLine(uint64_t n);
+
 // Line number n of the generated data: always the same values for the same n.
 void fillTariffLine(const Layout &layout, uint64_t n, unsigned char *image);
 

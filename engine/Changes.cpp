@@ -57,15 +57,13 @@ void MtCursor::insert()
         fail("no record image was written (MtWriteRecord) before the insert");
     checkRequired(pending_.data(), 0);
     const auto &fields = schema().fields;
-    std::string columns, values;
-    for (const mt::Field &field : fields) {
-        columns += (columns.empty() ? "" : ", ") + field.column;
-        values += values.empty() ? "?" : ", ?";
-    }
-
+    // Without auto-increment fields the insert is one statement.
+    bool counters = false;
+    for (const mt::Field &field : fields)
+        counters = counters || field.type == 'A';
     int64_t rid = 0;
     {
-        mt::Write write(*file_, this);
+        mt::Write write(*file_, this, !counters);
         std::vector<int64_t> numbers(fields.size(), 0);
         for (size_t i = 0; i < fields.size(); ++i) {
             if (fields[i].type != 'A')
@@ -79,7 +77,7 @@ void MtCursor::insert()
             if (numbers[i] > INT32_MAX)
                 fail("field '" + fields[i].name + "' has run out of numbers");
         }
-        mt::Statement row = file_->statement("INSERT INTO mt_records(" + columns + ") VALUES(" + values + ")");
+        mt::Statement row = file_->statement(insert_);
         for (size_t i = 0; i < fields.size(); ++i) {
             int p = static_cast<int>(i) + 1;
             if (fields[i].type == 'A')
@@ -89,8 +87,14 @@ void MtCursor::insert()
         }
         row.run();
         rid = sqlite3_last_insert_rowid(file_->db());
-        if (rid > INT32_MAX)
+        if (rid > INT32_MAX) {
+            // An insert of one statement in a batch has no savepoint to roll
+            // back, so the row is taken out again by hand.
+            mt::Statement undo = file_->statement("DELETE FROM mt_records WHERE rid = ?");
+            undo.bindInt(1, rid);
+            undo.run();
             fail("table file '" + file_->path() + "' has run out of record numbers");
+        }
         write.commit();
     }
     dropBlobs(0);

@@ -117,6 +117,12 @@ void MtCursor::prepareSql()
             sql += ", " + schema().fields[f].column;
     select_ = sql + " FROM mt_records";
     byRid_ = select_ + " WHERE rid = ?";
+    std::string columns, values;
+    for (const mt::Field &field : schema().fields) {
+        columns += (columns.empty() ? "" : ", ") + field.column;
+        values += values.empty() ? "?" : ", ?";
+    }
+    insert_ = "INSERT INTO mt_records(" + columns + ") VALUES(" + values + ")";
 }
 
 std::string MtCursor::orderSql(bool ascending) const

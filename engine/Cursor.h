@@ -133,6 +133,7 @@ private:
     bool writable_ = false;
     int index_ = MT_NATURAL_ORDER;
     std::string select_, byRid_;       // row queries in the active order
+    std::string insert_;               // the insert of a record, every field a parameter
 
     At at_ = At::Start;
     bool bof_ = false, eof_ = false, found_ = false;

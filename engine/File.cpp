@@ -334,16 +334,20 @@ void File::endBatch(const void *owner, bool commit)
     execute(db_, "ROLLBACK");
 }
 
-Write::Write(File &file, const void *owner) : file_(file), inBatch_(file.batchOwner() != nullptr)
+Write::Write(File &file, const void *owner, bool singleStatement)
+    : file_(file), inBatch_(file.batchOwner() != nullptr), bracketed_(!(inBatch_ && singleStatement))
 {
     if (inBatch_ && file.batchOwner() != owner)
         fail("another handle has a batch open on this table file");
-    execute(file_.db(), inBatch_ ? "SAVEPOINT mt_write" : "BEGIN IMMEDIATE");
+    // Prepared once per file: a bulk insert opens and ends a write for every
+    // record, and parsing these texts each time cost a fifth of an insert.
+    if (bracketed_)
+        file_.statement(inBatch_ ? "SAVEPOINT mt_write" : "BEGIN IMMEDIATE").run();
 }
 
 Write::~Write()
 {
-    if (done_)
+    if (done_ || !bracketed_)
         return;
     if (inBatch_)
         sqlite3_exec(file_.db(), "ROLLBACK TO mt_write; RELEASE mt_write", nullptr, nullptr, nullptr);
@@ -353,7 +357,8 @@ Write::~Write()
 
 void Write::commit()
 {
-    execute(file_.db(), inBatch_ ? "RELEASE mt_write" : "COMMIT");
+    if (bracketed_)
+        file_.statement(inBatch_ ? "RELEASE mt_write" : "COMMIT").run();
     done_ = true;
     file_.changed();
 }

@@ -91,10 +91,13 @@ private:
 };
 
 // One change to the file: committed by commit(), rolled back otherwise, so a
-// failed change leaves the file as it was.
+// failed change leaves the file as it was.  Inside a batch a change is a
+// savepoint, except a change of one statement (singleStatement): SQLite
+// undoes a failed statement by itself and keeps the rest of the transaction,
+// so the savepoint would only cost time, which a bulk insert pays per record.
 class Write {
 public:
-    Write(File &file, const void *owner);
+    Write(File &file, const void *owner, bool singleStatement = false);
     ~Write();
     Write(const Write &) = delete;
     Write &operator=(const Write &) = delete;
@@ -103,6 +106,7 @@ public:
 private:
     File &file_;
     bool inBatch_;
+    bool bracketed_; // whether this change opened a transaction or savepoint of its own
     bool done_ = false;
 };
 

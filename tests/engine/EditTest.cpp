@@ -432,5 +432,36 @@ TEST_F(Edit, DroppedBatchKeepsWritesOfOtherHandles)
         << "a write reported as done was dropped with another handle's batch";
 }
 
+// In a batch, an insert into a table without an auto-increment field is one
+// statement without a savepoint of its own; when it fails after the row is
+// in (the file has run out of record numbers), the row must still go, and
+// the batch's earlier inserts must stay.
+TEST(EditBatch, FailedInsertWithoutSavepointLeavesNoRow)
+{
+    TempDir dir;
+    const std::string path = dir.file("namen.mti");
+    ASSERT_EQ(createTable(path, {{"Name", 'S', 20}}), 0) << lastCreateError();
+    {
+        Table t;
+        ASSERT_EQ(t.open(path), MT_OPEN_OK) << t.error();
+        ASSERT_GT(t.insert({"vorher"}), 0) << t.error();
+    }
+    runSql(path, "UPDATE sqlite_sequence SET seq = 2147483646 WHERE name = 'mt_records'");
+    Table t;
+    ASSERT_EQ(t.open(path), MT_OPEN_OK) << t.error();
+    ASSERT_GE(MtBeginBatch(t), 0) << t.error();
+    EXPECT_EQ(t.insert({"letzte Nummer"}), INT32_MAX) << t.error();
+    Image image(t);
+    image.set(0, "zu viel");
+    ASSERT_GE(MtWriteRecord(t, image.data()), 0) << t.error();
+    EXPECT_LT(MtInsert(t), 0);
+    EXPECT_NE(t.error().find("run out of record numbers"), std::string::npos) << t.error();
+    ASSERT_GE(MtEndBatch(t, 1), 0) << t.error();
+
+    Table other;
+    ASSERT_EQ(other.open(path, MT_MODE_READ), MT_OPEN_OK);
+    EXPECT_EQ(other.column(0), (std::vector<Value>{"vorher", "letzte Nummer"}));
+}
+
 } // namespace
 } // namespace enginetest

@@ -17,13 +17,17 @@ namespace mti {
 void createTable(const std::string &file, const std::string &schemaFile);
 
 // mti import FILE CSV: all records of the CSV file or, on any fault, none.
-// Writes how many records were imported.
+// Writes how many records were imported; on a terminal standard error shows
+// how far it has come.
 void importFile(const std::string &file, const std::string &csvFile, std::ostream &out);
+
+class Progress;
 
 // The records of csv inserted into the open table through the table layer,
 // so that its defaults, required fields, limits and validation apply.
-// Leaves the batch to the caller; answers the number of records.
-size_t importRecords(TDidoZazuz &table, std::string_view csv);
+// Leaves the batch to the caller; answers the number of records.  progress,
+// when given, hears of every record read.
+size_t importRecords(TDidoZazuz &table, std::string_view csv, Progress *progress = nullptr);
 
 // What --locate asks for: field names separated by ";" (UTF-8, as given), a
 // value text for each, and the search options.  An empty value asks for a

@@ -10,6 +10,14 @@ CsvReader::CsvReader(std::string_view text) : text_(text)
         at_ = 3;
 }
 
+int CsvReader::linesRead() const
+{
+    // The last line of a text without a final line break is read once the
+    // reader has come to its end.
+    const bool unbrokenEnd = at_ >= text_.size() && at_ > 0 && text_.back() != '\n' && text_.back() != '\r';
+    return unbrokenEnd ? line_ : line_ - 1;
+}
+
 // Steps over the line break at at_ and counts it.
 void CsvReader::breakLine()
 {

@@ -31,6 +31,11 @@ public:
     // and starts none; an empty line is a record of one empty value.
     bool next(CsvRecord &record);
 
+    // How far the reader has come: the bytes of the text consumed, and the
+    // lines (a record's last line counts once its line break is read).
+    size_t offset() const { return at_; }
+    int linesRead() const;
+
 private:
     void breakLine();
 

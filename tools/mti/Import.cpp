@@ -3,9 +3,11 @@
 #include "tools/mti/Commands.h"
 #include "tools/mti/Csv.h"
 #include "tools/mti/Error.h"
+#include "tools/mti/Progress.h"
 #include "tools/mti/TableLayer.h"
 #include "tools/mti/Values.h"
 
+#include <iostream>
 #include <vector>
 
 namespace mti {
@@ -149,7 +151,7 @@ void insertRecord(TDidoZazuz &table, const std::vector<FieldInfo> &fields, const
 
 } // namespace
 
-size_t importRecords(TDidoZazuz &table, std::string_view csv)
+size_t importRecords(TDidoZazuz &table, std::string_view csv, Progress *progress)
 {
     const std::vector<FieldInfo> fields = engineFields(table);
     CsvReader reader(csv);
@@ -161,6 +163,8 @@ size_t importRecords(TDidoZazuz &table, std::string_view csv)
     CsvRecord record;
     size_t count = 0;
     while (reader.next(record)) {
+        if (progress)
+            progress->update(static_cast<uint64_t>(reader.linesRead()), reader.offset());
         if (!checkRecord(fields, columns, record))
             continue;
         insertRecord(table, fields, columns, record);
@@ -176,9 +180,11 @@ void importFile(const std::string &file, const std::string &csvFile, std::ostrea
     openTable(table, file, false, {});
     size_t count = 0;
     {
+        Progress progress(std::cerr, standardErrorIsTerminal(), csv.size());
         TBatch batch(table);
-        count = importRecords(table, csv);
+        count = importRecords(table, csv, &progress);
         batch.Commit();
+        progress.finish();
     }
     out << count << (count == 1 ? " record imported\n" : " records imported\n");
 }
