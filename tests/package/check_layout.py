@@ -38,6 +38,7 @@ expected = sorted([
     "share/quorvel/Data/tarife.mti",
     "share/quorvel/Data/vorwahlen.mti",
     "share/quorvel/Liesdas.txt",
+    "share/quorvel/anrufliste-beispiel.csv",
     "share/quorvel/vexal.ini",
 ])
 installed = sorted(os.path.relpath(os.path.join(d, f), root)
@@ -63,7 +64,7 @@ for table in ("Telefon", "tarife", "takte", "vorwahlen"):
     check("records: %d" % rows in info.splitlines(), "%s holds %d records: %r" % (table, rows, info))
 
 # The text files as they stand in data/.
-for name in ("vexal.ini", "Liesdas.txt"):
+for name in ("vexal.ini", "Liesdas.txt", "anrufliste-beispiel.csv"):
     path = os.path.join(root, "share", "quorvel", name)
     if os.path.isfile(path):
         with open(path, "rb") as a, open(os.path.join(src, "data", name), "rb") as b:
