@@ -39,10 +39,20 @@ struct stat statOrFail(const std::string &path)
     return st;
 }
 
-// Read and write where this user may write the file, else read only.
-int openFlags(const std::string &path)
+// Whether this process may write name, as the effective user (whose rights
+// SQLite's own opens have).
+bool mayWrite(const std::string &name)
 {
-    return ::access(path.c_str(), W_OK) == 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The folder a file lies in, as a name that can be given to mayWrite().
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The name SQLite is given for a file.  SQLite reads ":memory:" as a
@@ -51,6 +61,54 @@ int openFlags(const std::string &path)
 std::string sqliteFileName(const std::string &path)
 {
     return !path.empty() && path[0] == '/' ? path : "./" + path;
+}
+
+// The file as a URI that tells SQLite nobody changes it while it is open.
+// Every byte but the plain ones is escaped, so a name holding "?", "#", "%"
+// or bytes that are no UTF-8 reaches the same file.
+std::string immutableUri(const std::string &path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : sqliteFileName(path)) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+            c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+// How SQLite is to open a file: the name it is given and the flags.
+struct OpenAs {
+    std::string name;
+    int flags;
+};
+
+// Read and write where this user may write the file and its folder, else
+// read only.  A commit makes its journal or log beside the file, so a file
+// in a folder the user cannot write cannot take a change either; opened for
+// writing, SQLite would fail at the first read with a text of its own.
+//
+// A file in write-ahead-log mode is read through a shared-memory file beside
+// it, which such a folder cannot take.  Without a log beside the file no
+// connection has it open in that mode (each one keeps the log while it
+// lives), and no one can start to write it without making the log in the
+// folder, which this user cannot, nor can anyone without the same rights:
+// every committed page is in the file itself, and it is read as one that
+// does not change.
+OpenAs openAs(const std::string &path)
+{
+    const bool folderWritable = mayWrite(folderOf(path));
+    if (folderWritable && mayWrite(path))
+        return {sqliteFileName(path), SQLITE_OPEN_READWRITE};
+    if (folderWritable || ::access((path + "-wal").c_str(), F_OK) == 0)
+        return {sqliteFileName(path), SQLITE_OPEN_READONLY};
+    return {immutableUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
 }
 
 // A connection serves one File, whose statement cache and counters have no
@@ -232,12 +290,12 @@ void File::open(bool writer)
     lockFd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (lockFd_ < 0)
         fail(std::string("the file cannot be read: ") + std::strerror(errno));
-    int flags = openFlags(path_);
-    canWrite_ = flags == SQLITE_OPEN_READWRITE;
+    const OpenAs as = openAs(path_);
+    canWrite_ = as.flags == SQLITE_OPEN_READWRITE;
     // A file another program writes is refused before any reading.
     if (writer)
         lockForWriting();
-    db_ = openConnection(sqliteFileName(path_), flags);
+    db_ = openConnection(as.name, as.flags);
     readStructure([this] { return static_cast<int64_t>(statOrFail(path_).st_size); });
 }
 
@@ -434,7 +492,8 @@ void checkDatabase(sqlite3 *db, const std::function<int64_t()> &storedSize)
 void checkFile(const std::string &path)
 {
     statOrFail(path);
-    checkDatabase(openConnection(sqliteFileName(path), openFlags(path)),
+    const OpenAs as = openAs(path);
+    checkDatabase(openConnection(as.name, as.flags),
                   [&path] { return static_cast<int64_t>(statOrFail(path).st_size); });
 }
 

@@ -31,27 +31,55 @@ std::string BillingText(const callprice::TBillingRule &rule)
     return text;
 }
 
+std::optional<TDialled> ReadDialled(const std::string &number, const std::string &ownAreaCode)
+{
+    using phonenumber::TNumberKind;
+    // The own area code with its blanks and signs dropped, as the plan reads it.
+    const std::string area = callprice::NumberDigits(ownAreaCode, "").value_or("");
+    if (const std::optional<phonenumber::TNumber> read = phonenumber::Normalise(number, area)) {
+        TDialled dialled;
+        dialled.Vorwahl = read->Vorwahl;
+        dialled.Kind = read->Kind;
+        // Normalise keeps a local number as typed while no area code is known.
+        const bool national = read->Digits[0] == '0';
+        if (national || read->Kind == TNumberKind::Notruf || read->Kind == TNumberKind::Kurzwahl)
+            dialled.Digits = read->Digits;
+        return dialled;
+    }
+    // What the plan cannot read (a country code it does not know, a number
+    // too short for it) is dialled as typed.
+    if (std::optional<std::string> digits = callprice::NumberDigits(number, area))
+        return TDialled{std::move(digits), "", TNumberKind::Festnetz};
+    return std::nullopt;
+}
+
 TNumberZone NumberZone(const std::vector<callprice::TPrefix> &prefixes, const std::string &number,
                        const std::string &ownAreaCode)
 {
     TNumberZone result;
     if (number.find_first_not_of(' ') == std::string::npos)
         return result;
-    if (const auto prefix = callprice::ZoneOfNumber(prefixes, number, ownAreaCode)) {
-        result.Tarifzone = prefix->Tarifzone;
-        result.Note = "Zone aus der Rufnummer: " + prefix->Tarifzone;
-    } else if (callprice::NumberDigits(number, ownAreaCode)) {
-        result.Note = cp1252::fromUtf8("Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen");
-    } else if (callprice::NumberDigits(number, "0")) {
-        // Readable with any area code: a local number, and there is none.
+    const std::optional<TDialled> dialled = ReadDialled(number, ownAreaCode);
+    if (!dialled) {
+        result.Note = cp1252::fromUtf8("Die Rufnummer darf nur Ziffern, ein „+“ am Anfang, Leerzeichen, „/“, „-“ "
+                                       "und Klammern enthalten: bitte die Tarifzone wählen");
+        return result;
+    }
+    if (!dialled->Digits && dialled->Kind != phonenumber::TNumberKind::Intern) {
+        // A local number, and no own area code to read it after.
         result.NeedsAreaCode = true;
         result.Note = cp1252::fromUtf8(
             "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer "
             "unbekannt: bitte die Tarifzone wählen");
+    } else if (const auto prefix = callprice::ZoneOfNumber(prefixes, dialled->Digits.value_or(""), "")) {
+        result.Tarifzone = prefix->Tarifzone;
+        result.Note = "Zone aus der Rufnummer: " + prefix->Tarifzone;
     } else {
-        result.Note = cp1252::fromUtf8(
-            "Die Rufnummer darf nur Ziffern, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte die Tarifzone wählen");
+        result.Note = cp1252::fromUtf8("Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen");
     }
+    // The list dials each company's own prefix before the number instead.
+    if (!dialled->Vorwahl.empty())
+        result.Note += " (Netzvorwahl " + dialled->Vorwahl + " abgetrennt)";
     return result;
 }
 
@@ -97,7 +125,8 @@ TRows TOfferList::Rows(const callprice::TCall &call, const std::string &number)
     };
     const auto &weekday = linesOf(callprice::kWeekday);
     const auto &weekend = linesOf(callprice::kWeekend);
-    const std::optional<std::string> digits = callprice::NumberDigits(number, FOwnAreaCode);
+    const std::optional<TDialled> dialled = ReadDialled(number, FOwnAreaCode);
+    const std::optional<std::string> digits = dialled ? dialled->Digits : std::nullopt;
     TRows rows;
     for (const callprice::TOffer &offer : callprice::PriceCall(weekday, weekend, FData.Takte, call))
         rows.push_back(Columns(offer, digits));

@@ -14,6 +14,7 @@
 
 #include "tariff/CallData.h"
 #include "tariff/CallPrice.h"
+#include "tariff/PhoneNumber.h"
 #include "tariff/SearchRules.h"
 
 namespace offerlist {
@@ -27,6 +28,21 @@ std::string DayKindText(TDateTime date);
 // "60/1", followed by " + 0,0390 DM Einwahl" and ", mind. 0,0500 DM" as
 // the rule has them.
 std::string BillingText(const callprice::TBillingRule &rule);
+
+// A number as a person types it, read the way it is dialled from Germany
+// (phonenumber::Normalise, local numbers after the own area code):
+// "+49 171 2345678", "0049 171 2345678" and "0171/234 56 78" are all
+// 01712345678.  A call-by-call prefix typed before it is taken off.
+struct TDialled {
+    // What is dialled after a company's prefix; nothing for a local number
+    // while no own area code is known, and for an internal one.
+    std::optional<std::string> Digits;
+    // The call-by-call prefix typed before the number ("01070"), or empty.
+    std::string Vorwahl;
+    phonenumber::TNumberKind Kind = phonenumber::TNumberKind::Festnetz;
+};
+// Nothing when number is no telephone number (a letter, a "+" inside).
+std::optional<TDialled> ReadDialled(const std::string &number, const std::string &ownAreaCode);
 
 // The zone a number gives and what the dialog says about it.  An empty
 // number: no zone, no note.

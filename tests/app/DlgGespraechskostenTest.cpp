@@ -163,13 +163,38 @@ TEST_F(CallCostDialog, ANumberSetsTheZoneAndWhatToDial)
     // what to dial still carries its digits.
     dialog->CBTarifzone->setFocus();
     press(Qt::Key_Down); // Fern
-    typeInto(dialog->EdRufnummer, "+49 171");
+    typeInto(dialog->EdRufnummer, "Tel. 0171");
     EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(),
-              "Die Rufnummer darf nur Ziffern, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte die Tarifzone wählen");
+              "Die Rufnummer darf nur Ziffern, ein „+“ am Anfang, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte "
+              "die Tarifzone wählen");
     EXPECT_EQ(zone(), "Fern");
     typeInto(dialog->EdRufnummer, "");
     press(Qt::Key_Backspace);
     EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "");
+}
+
+// A number typed in its international form, or after a call-by-call prefix,
+// is priced and dialled in its national form.
+TEST_F(CallCostDialog, AnInternationalFormOrACallByCallPrefixIsDialledInTheNationalForm)
+{
+    open(kWednesday, 10 * 60);
+    type("+49 171 2345678");
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(), "Zone aus der Rufnummer: Mobilfunk");
+    EXPECT_EQ(zone(), "Mobilfunk");
+    // As for 0171 2345678 above.
+    const Rows national{{"Delta", "01044", "0104401712345678", "60/60 + 0,0390 DM Einwahl, mind. 0,4500 DM",
+                         "0,4500 DM", ""},
+                        {"Beta", "01022", "0102201712345678", "1/1", "0,5000 DM", ""},
+                        {"Alpha", "01011", "0101101712345678", "60/60", "0,6000 DM", ""}};
+    EXPECT_EQ(shown(), national);
+
+    dialog->CBTarifzone->setFocus();
+    press(Qt::Key_Up); // away from Mobilfunk, which the number chooses again
+    typeInto(dialog->EdRufnummer, "01070 0049 171 2345678");
+    EXPECT_EQ(dialog->LbZoneHinweis->text().toStdString(),
+              "Zone aus der Rufnummer: Mobilfunk (Netzvorwahl 01070 abgetrennt)");
+    EXPECT_EQ(zone(), "Mobilfunk");
+    EXPECT_EQ(shown(), national);
 }
 
 TEST_F(CallCostDialog, ALocalNumberWithoutAnOwnAreaCodeAsksForItAndStoresIt)

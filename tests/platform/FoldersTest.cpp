@@ -6,13 +6,12 @@
 #include "platform/Profile.h"
 #include "platform/ReplaceFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Permissions.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +25,7 @@ namespace fs = std::filesystem;
 using platform::PrepareFolders;
 using platform::ProgramFolders;
 using platform::TProgramFolders;
+using testsupport::PermissionsHold;
 using testsupport::readFile;
 using testsupport::writeFile;
 using Lines = std::vector<std::string>;
@@ -72,28 +72,6 @@ public:
 private:
     const char *name_;
     std::optional<std::string> old_;
-};
-
-// While it lives, file permissions hold for this process even when it runs
-// as root: the capabilities that pass over them are taken out of the
-// effective set (and put back from the permitted one after).
-class PermissionsHold {
-public:
-    PermissionsHold()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        EXPECT_EQ(::syscall(SYS_capget, &header_, saved_), 0);
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        EXPECT_EQ(::syscall(SYS_capset, &header_, lowered), 0);
-    }
-    ~PermissionsHold() { ::syscall(SYS_capset, &header_, saved_); }
-    PermissionsHold(const PermissionsHold &) = delete;
-    PermissionsHold &operator=(const PermissionsHold &) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
 };
 
 const Tree kSamples = {

@@ -387,6 +387,36 @@ TEST_F(TarifCall, PricesEachCompanyByItsIncrementsFeeAndLeastPrice)
     }
 }
 
+// --number reads a number as the call dialog does: international forms are
+// dialled in the national one, a call-by-call prefix typed first is taken off.
+TEST_F(TarifCall, EveryTypedFormOfANumberIsDialledInTheNationalForm)
+{
+    // As above: 0621 555-12 (City), Wednesday 10:00, 90 s.
+    const std::string city = kCallHeader + "Alpha,01011,01011062155512,1/1,0.0000,0.0900,\"\"\r\n"
+                                           "Beta,01022,01022062155512,300/300,0.0000,0.2000,\"\"\r\n";
+    const std::string cityNote = "tarif: Tarifzone 'City' nach der Vorwahl 0621\n";
+    const struct {
+        const char *typed;
+        std::string out, err;
+    } cases[] = {
+        {"+49 621 555-12", city, cityNote},
+        {"+4962155512", city, cityNote},
+        {"0049 621 55512", city, cityNote},
+        {"(0621) 555 12", city, cityNote},
+        {"01070 0621 555-12", city, "tarif: die Netzvorwahl 01070 vor der Rufnummer ist abgetrennt\n" + cityNote},
+        {"010012062155512", city, "tarif: die Netzvorwahl 010012 vor der Rufnummer ist abgetrennt\n" + cityNote},
+        // No company has lines in Mobil.
+        {"+49 171 2345678", kCallHeader, "tarif: Tarifzone 'Mobil' nach der Vorwahl 017\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto r = call({"--date", "2026-12-09", "--time", "10:00", "--duration", "1:30", "--number", c.typed});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
 TEST_F(TarifCall, AFridayCallPastMidnightGoesOnAtWeekendPricesAndGapsComeLast)
 {
     // Friday 23:59:00 for 3:00:
@@ -614,9 +644,12 @@ TEST_F(TarifCall, BadOptionValuesAreUsageErrors)
         {{"--time", "24:00"}, "--time braucht eine Uhrzeit HH:MM oder HH:MM:SS von 00:00 bis 23:59:59, nicht '24:00'"},
         {{"--time", "12:00:60"},
          "--time braucht eine Uhrzeit HH:MM oder HH:MM:SS von 00:00 bis 23:59:59, nicht '12:00:60'"},
-        {{"--number", "+49 621 1"},
-         "--number braucht eine Rufnummer aus Ziffern (Leerzeichen, /, - und Klammern dürfen darin stehen), "
-         "nicht '+49 621 1'"},
+        {{"--number", "0621 +1"},
+         "--number braucht eine Rufnummer aus Ziffern (ein + am Anfang, Leerzeichen, /, - und Klammern dürfen darin "
+         "stehen), nicht '0621 +1'"},
+        {{"--number", "0621 1a"},
+         "--number braucht eine Rufnummer aus Ziffern (ein + am Anfang, Leerzeichen, /, - und Klammern dürfen darin "
+         "stehen), nicht '0621 1a'"},
         {{"--ortsnetz", "621"},
          "--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von 1 bis 9 beginnt, nicht '621'"},
     };

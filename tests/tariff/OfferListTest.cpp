@@ -27,14 +27,65 @@ TEST(OfferList, TheNoteSaysWhereANumbersZoneCameFrom)
         {"123456", "", "",
          "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer unbekannt: bitte "
          "die Tarifzone wählen"},
-        {"+49 171", "06251", "",
-         "Die Rufnummer darf nur Ziffern, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte die Tarifzone wählen"},
+        {"0171 23a", "06251", "",
+         "Die Rufnummer darf nur Ziffern, ein „+“ am Anfang, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte "
+         "die Tarifzone wählen"},
+        {"0171 +23", "06251", "",
+         "Die Rufnummer darf nur Ziffern, ein „+“ am Anfang, Leerzeichen, „/“, „-“ und Klammern enthalten: bitte "
+         "die Tarifzone wählen"},
+        {"**610", "06251", "", "Keine Tarifzone zu dieser Rufnummer bekannt: bitte die Tarifzone wählen"},
+        {"01070 0171 23456", "06251", "Mobilfunk", "Zone aus der Rufnummer: Mobilfunk (Netzvorwahl 01070 abgetrennt)"},
+        {"01070 123456", "", "",
+         "Ohne eigene Ortsvorwahl (vexal.ini, [Anschluss] Ortsnetz) ist die Zone einer Ortsnummer unbekannt: bitte "
+         "die Tarifzone wählen (Netzvorwahl 01070 abgetrennt)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
         const offerlist::TNumberZone found = offerlist::NumberZone(prefixes, c.number, c.ownArea);
         EXPECT_EQ(found.Tarifzone.value_or(""), c.zone);
         EXPECT_EQ(u(found.Note), c.note);
+    }
+}
+
+// Every way of typing a number reaches the same zone and is dialled in the
+// same national form; a call-by-call prefix typed first is taken off.
+TEST(OfferList, EveryTypedFormOfANumberGivesTheSameZoneAndDigits)
+{
+    const std::vector<callprice::TPrefix> prefixes{
+        {"017", "Mobilfunk"}, {"030", "Berlin"}, {"06251", "City"}, {"0044", "England"}};
+    const struct {
+        const char *typed, *ownArea;
+        const char *zone;   // "" for none
+        const char *digits; // what is dialled after a company's prefix, "" for nothing
+        const char *vorwahl;
+    } cases[] = {
+        {"01712345678", "06251", "Mobilfunk", "01712345678", ""},
+        {"+49 171 2345678", "06251", "Mobilfunk", "01712345678", ""},
+        {"+491712345678", "", "Mobilfunk", "01712345678", ""},
+        {"0049 171 2345678", "06251", "Mobilfunk", "01712345678", ""},
+        {"(0171) 234 56-78", "06251", "Mobilfunk", "01712345678", ""},
+        {"030/123 45-67", "06251", "Berlin", "0301234567", ""},
+        {"+49 30 1234567", "06251", "Berlin", "0301234567", ""},
+        {"0049301234567", "06251", "Berlin", "0301234567", ""},
+        {"+44 20 1234567", "06251", "England", "0044201234567", ""},
+        {"1234567", "06251", "City", "062511234567", ""},
+        {"1234567", "06251 ", "City", "062511234567", ""},
+        {"1234567", "", "", "", ""},
+        {"01070 0171 2345678", "06251", "Mobilfunk", "01712345678", "01070"},
+        {"010012 +49 30 1234567", "06251", "", "", ""}, // "+" inside: no number
+        {"010012 030 1234567", "06251", "Berlin", "0301234567", "010012"},
+        {"010701234567", "06251", "City", "062511234567", "01070"},
+        // Emergency and other short numbers are no local numbers.
+        {"110", "06251", "", "110", ""},
+        {"116117", "06251", "", "116117", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " after '" + c.ownArea + "'");
+        const offerlist::TNumberZone found = offerlist::NumberZone(prefixes, c.typed, c.ownArea);
+        EXPECT_EQ(found.Tarifzone.value_or(""), c.zone) << u(found.Note);
+        const std::optional<offerlist::TDialled> dialled = offerlist::ReadDialled(c.typed, c.ownArea);
+        EXPECT_EQ(dialled && dialled->Digits ? *dialled->Digits : "", c.digits);
+        EXPECT_EQ(dialled ? dialled->Vorwahl : "", c.vorwahl);
     }
 }
 

@@ -5,6 +5,7 @@
 // command line it does not understand.
 #include "tariff/CallData.h"
 #include "tariff/CallPrice.h"
+#include "tariff/OfferList.h"
 #include "tariff/TariffCheck.h"
 #include "tariff/WholeCall.h"
 #include "framework/Format.h"
@@ -232,6 +233,7 @@ struct TDestination {
     std::string Zone;
     std::string Digits;
     std::string ZoneNote;
+    std::string PrefixNote; // a call-by-call prefix typed before the number
 };
 
 TDestination destinationOf(const std::optional<std::string> &zone, const std::optional<std::string> &dialled,
@@ -246,19 +248,23 @@ TDestination destinationOf(const std::optional<std::string> &zone, const std::op
     const std::string number = cp1252::fromUtf8(*dialled);
     // vexal.ini's area code counts only when --ortsnetz would take it.
     const std::string areaCode = ortsnetz ? *ortsnetz : calldata::ReadOwnAreaCode("vexal.ini");
-    // A local number is one that reads only with an area code before it.
-    const bool local = !callprice::NumberDigits(number, "");
-    if (local && areaCode.empty())
-        throw mti::Error("tarif: die Rufnummer '" + *dialled +
-                         "' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: --ortsnetz VORWAHL angeben "
-                         "oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini eintragen");
-    const std::optional<std::string> digits = callprice::NumberDigits(number, areaCode);
-    if (!digits) // a tab around --ortsnetz's digits
+    // Read as the call dialog reads it: "+49 171 2345678" is 01712345678.
+    const std::optional<offerlist::TDialled> read = offerlist::ReadDialled(number, areaCode);
+    if (read && !read->Vorwahl.empty())
+        to.PrefixNote = "tarif: die Netzvorwahl " + read->Vorwahl + " vor der Rufnummer ist abgetrennt";
+    if (!read || !read->Digits) {
+        // A local number: one that reads only with an area code before it.
+        if (areaCode.empty())
+            throw mti::Error("tarif: die Rufnummer '" + *dialled +
+                             "' beginnt nicht mit 0 und kein Ortsnetz ist bekannt: --ortsnetz VORWAHL angeben "
+                             "oder Ortsnetz im Abschnitt [Anschluss] der vexal.ini eintragen");
+        // a tab around --ortsnetz's digits
         throw mti::Error("tarif: das Ortsnetz '" + utf8(areaCode) + "' ist keine Vorwahl aus Ziffern");
-    to.Digits = *digits;
+    }
+    to.Digits = *read->Digits;
     if (zone)
         return to;
-    const std::optional<callprice::TPrefix> prefix = callprice::ZoneOfNumber(prefixes, number, areaCode);
+    const std::optional<callprice::TPrefix> prefix = callprice::ZoneOfNumber(prefixes, to.Digits, "");
     if (!prefix) {
         if (!files.Vorwahlen)
             throw mti::Error("tarif: ohne Vorwahldatei (" + std::string(calldata::kPrefixFile) +
@@ -291,9 +297,10 @@ void callCommand(const std::vector<std::string> &args)
     call.Start = readStart(*date, *time);
     call.Seconds = readDuration(*duration);
     // Any own area code makes a number that can be read at all readable.
-    if (dialled && !callprice::NumberDigits(cp1252::fromUtf8(*dialled), "0"))
-        throw mti::UsageError("--number braucht eine Rufnummer aus Ziffern (Leerzeichen, /, - und Klammern "
-                              "d\xC3\xBC" "rfen darin stehen), nicht '" + *dialled + "'");
+    if (const auto read = dialled ? offerlist::ReadDialled(cp1252::fromUtf8(*dialled), "0") : std::nullopt;
+        dialled && (!read || read->Kind == phonenumber::TNumberKind::Intern))
+        throw mti::UsageError("--number braucht eine Rufnummer aus Ziffern (ein + am Anfang, Leerzeichen, /, - und "
+                              "Klammern d\xC3\xBC" "rfen darin stehen), nicht '" + *dialled + "'");
     if (ortsnetz && !calldata::IsOwnAreaCode(cp1252::fromUtf8(*ortsnetz)))
         throw mti::UsageError("--ortsnetz braucht eine Vorwahl aus Ziffern, die mit 0 und einer Ziffer von 1 bis 9 "
                               "beginnt, nicht '" + *ortsnetz + "'");
@@ -313,8 +320,9 @@ void callCommand(const std::vector<std::string> &args)
         throw mti::Error("tarif: " + utf8(e.Message()));
     }
 
-    if (!to.ZoneNote.empty())
-        std::cerr << to.ZoneNote << '\n';
+    for (const std::string &note : {to.PrefixNote, to.ZoneNote})
+        if (!note.empty())
+            std::cerr << note << '\n';
     std::cout << csv::line({"Firma", "Netzvorwahl", "Wahl", "Takt", "Einwahl", "Gesamt", "Zeitfenster"});
     for (const callprice::TOffer &offer : offers) {
         std::string takt = callprice::TaktText(offer.Billing);
