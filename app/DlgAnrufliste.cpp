@@ -147,7 +147,7 @@ TDlgAnrufliste::TDlgAnrufliste(QWidget *owner, TSources sources)
     ChartGesellschaften->chart()->setLocalizeNumbers(true);
     TabsAnrufliste->addTab(ChartGesellschaften, "&Diagramm");
     TVMonate = table("TVMonate", "M&onate");
-    TVGespraeche = table("TVGespraeche", QString::fromUtf8("Gesp&räche"));
+    TVGespraeche = table("TVGespraeche", QString::fromUtf8("Gespräc&he"));
     TVNichtBerechnet = table("TVNichtBerechnet", "&Nicht berechnet");
     TVNichtLesbar = table("TVNichtLesbar", "Nicht &lesbar");
     TVNichtLesbar->SetTable(calllist::RefusedTable({}));
@@ -397,6 +397,8 @@ void TDlgAnrufliste::drawChart(const calllog::TReport &report)
     auto *complete = new QBarSet(QString::fromUtf8("Tarif für alle Gespräche"));
     auto *gaps = new QBarSet(QString::fromUtf8("Ohne Tarif für manche Gespräche"));
     auto *perCall = new QBarSet(QString::fromUtf8("Günstigste je Gespräch"));
+    complete->setColor(QColor(0x20, 0x9f, 0xdf));
+    gaps->setColor(QColor(0xb4, 0xb4, 0xb4));
     perCall->setColor(QColor(0x2e, 0x8b, 0x57));
     QStringList categories;
     QStringList described;
@@ -413,8 +415,10 @@ void TDlgAnrufliste::drawChart(const calllog::TReport &report)
     auto *series = new QHorizontalStackedBarSeries;
     series->append({complete, gaps, perCall});
     chart->addSeries(series);
+    series->setBarWidth(0.7);
     auto *y = new QBarCategoryAxis;
     y->append(categories);
+    y->setTruncateLabels(false); // a company is known by its whole name
     auto *x = new QValueAxis;
     x->setLabelFormat("%.2f DM");
     x->setMin(0);

@@ -20,6 +20,7 @@ TTextTableView::TTextTableView(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setTabKeyNavigation(false); // Tab leaves the table, as in the main window
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setStretchLastSection(true);
 
     CopyAction = new QAction(QStringLiteral("Kopieren"), this);
