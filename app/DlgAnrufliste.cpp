@@ -318,6 +318,8 @@ void TDlgAnrufliste::Import(const QString &fileName)
     }
     if (result.Cancelled) {
         LblErgebnis->setText(QString::fromUtf8("Der Import von „%1“ wurde abgebrochen: nichts gespeichert.").arg(shown));
+        if (FStale) // the period changed meanwhile
+            Recompute();
         return;
     }
     LblErgebnis->setText(toQString(calllist::ImportText(fromQString(shown), result)));
