@@ -24,6 +24,7 @@
 #include "tariff/CallData.h"
 #include "app/DMT.h"
 #include "app/DlgAbrechnung.h"
+#include "app/DlgAnrufliste.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgInfo.h"
 #include "app/DlgTagesverlauf.h"
@@ -340,6 +341,7 @@ void TFRVexal::buildMenu()
     extras->setObjectName("Extras1");
     Gesprchskosten1 = item(extras, "Gesprchskosten1", "Gesprächskosten…", {}, [this] { Gesprchskosten1Click(); });
     Tagesverlauf1 = item(extras, "Tagesverlauf1", "Tagesverlauf…", {}, [this] { Tagesverlauf1Click(); });
+    Anrufliste1 = item(extras, "Anrufliste1", "Anrufliste…", {}, [this] { Anrufliste1Click(); });
     extras->addSeparator()->setObjectName("N5");
     Tarifeprfen1 = item(extras, "Tarifeprfen1", "Tarife prüfen…", {}, [this] { Tarifeprfen1Click(); });
     AbrechnungundVorwahlen1 = item(extras, "AbrechnungundVorwahlen1", "Abrechnung und Vorwahlen…", {},
@@ -720,6 +722,17 @@ void TFRVexal::Tagesverlauf1Click()
 {
     const TSearchChoice choice = searchChoice();
     TDlgTagesverlauf dialog(this, zoneDayLines(), HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
+    dialog.exec();
+}
+
+// Priced as the call dialog prices: the tariff lines of the window's files,
+// the current folder's billing rules and prefixes, the own area code of the
+// settings.
+void TFRVexal::Anrufliste1Click()
+{
+    TDlgAnrufliste::TSources sources{tariffReader().Companies(), zoneDayLines(), calldata::ReadCallData(),
+                                     calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini")};
+    TDlgAnrufliste dialog(this, std::move(sources));
     dialog.exec();
 }
 

@@ -79,7 +79,7 @@ public:
     QAction *Liesdastxt1 = nullptr, *Info1 = nullptr;
     // ---- The additions' menu Extras1 ----
     QAction *Gesprchskosten1 = nullptr, *Tarifeprfen1 = nullptr;
-    QAction *Tagesverlauf1 = nullptr;
+    QAction *Tagesverlauf1 = nullptr, *Anrufliste1 = nullptr;
     QAction *AbrechnungundVorwahlen1 = nullptr;
 
     // ---- Panels and their controls ----
@@ -123,6 +123,8 @@ public:
     void Gesprchskosten1Click();
     void Tarifeprfen1Click();
     void Tagesverlauf1Click();
+    // The person's own calls and what they would have cost at each company.
+    void Anrufliste1Click();
     // The current company's billing rows, the dialling prefixes and the own
     // area code (vexal.ini in the settings folder).
     void AbrechnungundVorwahlen1Click();
