@@ -9,7 +9,7 @@
 
 namespace bench {
 
-ChildOutput runChild(const std::vector<std::string> &argv, const std::string &errorFile)
+ChildOutput runChild(const std::vector<std::string> &argv, const std::string &errorFile, const std::string &folder)
 {
     std::vector<char *> args;
     for (const std::string &arg : argv)
@@ -35,6 +35,8 @@ ChildOutput runChild(const std::vector<std::string> &argv, const std::string &er
         }
         close(fds[0]);
         close(fds[1]);
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(127);
         execv(args[0], args.data());
         _exit(127);
     }

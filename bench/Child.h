@@ -14,8 +14,9 @@ struct ChildOutput {
 
 // Starts argv[0] with arguments argv (argv[0] a path, not looked up in PATH)
 // and waits for it.  With errorFile its standard error goes into that file,
-// so that it is no terminal.  Throws std::runtime_error when it cannot be
-// started.
-ChildOutput runChild(const std::vector<std::string> &argv, const std::string &errorFile = {});
+// so that it is no terminal; with folder it runs in that folder.  Throws
+// std::runtime_error when it cannot be started.
+ChildOutput runChild(const std::vector<std::string> &argv, const std::string &errorFile = {},
+                     const std::string &folder = {});
 
 } // namespace bench

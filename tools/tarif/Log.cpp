@@ -8,9 +8,8 @@
 #include "text/Csv.h"
 #include "tools/mti/CommandLine.h"
 #include "tools/mti/Error.h"
+#include "tools/mti/Progress.h"
 #include "tools/tarif/Tables.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -86,27 +85,21 @@ int importCommand(const std::vector<std::string> &args)
     if (names.empty())
         throw mti::UsageError("tarif log import braucht mindestens eine Anrufliste");
     const auto lists = openLists(names, format, calldata::ReadOwnAreaCode("vexal.ini"));
-    // How far a long import is, on a terminal only.
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
     for (const auto &list : lists) {
-        calllog::TProgress progress;
-        if (terminal)
-            progress = [&list](const calllog::TCallLogReader &reader) {
-                const uint64_t percent = list->Size ? reader.BytesRead() * 100 / list->Size : 100;
-                std::cerr << '\r' << list->Name << ": " << reader.LineNumber() << " Zeilen gelesen (" << percent
-                          << " %)" << std::flush;
-                return true;
-            };
+        // How far a long import is, on a terminal only, as mti import shows it.
+        mti::Progress shown(std::cerr, mti::standardErrorIsTerminal(), list->Size);
+        const calllog::TProgress progress = [&shown](const calllog::TCallLogReader &reader) {
+            shown.update(static_cast<uint64_t>(reader.LineNumber()), reader.BytesRead());
+            return true;
+        };
         calllog::TImportResult result;
         try {
             result = calllog::ImportCalls(*list->Reader, calllog::kCallFile, progress);
         } catch (const Exception &e) {
-            if (terminal)
-                std::cerr << '\n';
             throw mti::Error("tarif: " + utf8(e.Message()));
         }
-        if (terminal && list->Reader->LineNumber() >= calllog::kProgressCalls)
-            std::cerr << "\r\033[K";
+        shown.update(static_cast<uint64_t>(list->Reader->LineNumber()), list->Reader->BytesRead());
+        shown.finish();
         reportRefused(*list);
         std::cerr << list->Name << ": " << result.Added << " neu, " << result.Present << " schon vorhanden, "
                   << result.Refused.size() << " nicht lesbar\n";
