@@ -100,7 +100,8 @@ TRows TOfferList::Rows(const callprice::TCall &call, const std::string &number)
     const std::optional<std::string> digits = callprice::NumberDigits(number, FOwnAreaCode);
     TRows rows;
     for (const callprice::TOffer &offer : callprice::PriceCall(weekday, weekend, FData.Takte, call))
-        rows.push_back(Columns(offer, digits));
+        if (FShowAll || !FLeftOut.count(offer.ID))
+            rows.push_back(Columns(offer, digits));
     return rows;
 }
 
