@@ -1,5 +1,6 @@
 #include "app/DlgAbrechnung.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,8 +63,9 @@ QLabel *newLabel(QWidget *parent, const char *name, const QString &caption, QWid
 } // namespace
 
 TDlgAbrechnung::TDlgAbrechnung(QWidget *owner, const std::optional<TCompany> &company,
-                               const std::vector<std::string> &zones, std::string iniPath)
-    : QDialog(owner), FIniPath(std::move(iniPath))
+                               const std::vector<std::string> &zones, std::string iniPath, const companyflags::TCompanyFlags &flags,
+                               TStoreFlags storeFlags)
+    : QDialog(owner), FIniPath(std::move(iniPath)), FStoreFlags(std::move(storeFlags))
 {
     setObjectName("DlgAbrechnung");
     setWindowTitle(QString::fromUtf8("Abrechnung und Vorwahlen"));
@@ -95,10 +97,38 @@ TDlgAbrechnung::TDlgAbrechnung(QWidget *owner, const std::optional<TCompany> &co
     FStoredAreaCode = calldata::ReadOwnAreaCode(FIniPath);
     EdOrtsnetz->setText(toQString(FStoredAreaCode));
 
+    // The company's flags, stored as each box changes.
+    const auto newBox = [this](const char *name, const char *caption, const char *hint) {
+        auto *box = new QCheckBox(QString::fromUtf8(caption), this);
+        box->setObjectName(name);
+        box->setAccessibleName(QString::fromUtf8(caption).remove('&'));
+        box->setToolTip(QString::fromUtf8(hint));
+        return box;
+    };
+    CkGesperrt = newBox("CkGesperrt", "&gesperrt", "Die Gesellschaft wird bei Gesprächskosten und Anrufliste nicht "
+                                                   "angeboten und im Suchergebnis markiert.");
+    CkAnmeldungNoetig = newBox("CkAnmeldungNoetig", "Anmeldung &nötig",
+                               "Die Gesellschaft ist nur nach einer Anmeldung zu nutzen.");
+    CkAngemeldet = newBox("CkAngemeldet", "ange&meldet", "Die nötige Anmeldung ist gemacht.");
+    CkTarifansage = newBox("CkTarifansage", "&Tarifansage", "Die Gesellschaft sagt den Preis vor dem Gespräch an.");
+    if (company) {
+        FStoredFlags = flags;
+        showFlags(FStoredFlags);
+    }
+    for (QCheckBox *box : flagBoxes()) {
+        box->setEnabled(company && FStoreFlags);
+        connect(box, &QCheckBox::toggled, this, [this] { this->storeFlags(); });
+    }
+
     QDialogButtonBox *buttons = NewCloseButtonBox(*this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(LblTakte);
+    auto *flagRow = new QHBoxLayout;
+    for (QCheckBox *box : flagBoxes())
+        flagRow->addWidget(box);
+    flagRow->addStretch(1);
+    layout->addLayout(flagRow);
     layout->addWidget(DBNvTakte, 0, Qt::AlignLeft);
     layout->addWidget(DBGrTakte, 1);
     layout->addWidget(LblVorwahlen);
@@ -111,6 +141,10 @@ TDlgAbrechnung::TDlgAbrechnung(QWidget *owner, const std::optional<TCompany> &co
     layout->addLayout(areaCode);
     layout->addWidget(buttons);
     resize(640, 520);
+    setTabOrder(CkGesperrt, CkAnmeldungNoetig);
+    setTabOrder(CkAnmeldungNoetig, CkAngemeldet);
+    setTabOrder(CkAngemeldet, CkTarifansage);
+    setTabOrder(CkTarifansage, DBGrTakte);
     setTabOrder(DBGrTakte, DBGrVorwahlen);
     setTabOrder(DBGrVorwahlen, EdOrtsnetz);
 
@@ -139,6 +173,37 @@ TDlgAbrechnung::~TDlgAbrechnung()
     DBNvTakte->SetDataSource(nullptr);
     DBNvVorwahlen->SetDataSource(nullptr);
     delete FTables;
+}
+
+std::array<QCheckBox *, 4> TDlgAbrechnung::flagBoxes() const
+{
+    return {CkGesperrt, CkAnmeldungNoetig, CkAngemeldet, CkTarifansage};
+}
+
+void TDlgAbrechnung::showFlags(const companyflags::TCompanyFlags &flags)
+{
+    const bool values[] = {flags.Gesperrt, flags.AnmeldungNoetig, flags.Angemeldet, flags.Tarifansage};
+    for (size_t i = 0; i < 4; ++i) {
+        const QSignalBlocker quiet(flagBoxes()[i]);
+        flagBoxes()[i]->setChecked(values[i]);
+    }
+}
+
+// A flag that cannot be stored goes back to what the file holds, after the
+// message.
+void TDlgAbrechnung::storeFlags()
+{
+    const companyflags::TCompanyFlags flags{CkGesperrt->isChecked(), CkAnmeldungNoetig->isChecked(),
+                                            CkAngemeldet->isChecked(), CkTarifansage->isChecked()};
+    bool stored = false;
+    Guarded([this, &flags, &stored] {
+        FStoreFlags(flags);
+        stored = true;
+    });
+    if (stored)
+        FStoredFlags = flags;
+    else
+        showFlags(FStoredFlags);
 }
 
 void TDlgAbrechnung::offerMissingFiles(bool billing)

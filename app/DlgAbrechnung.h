@@ -13,10 +13,15 @@
 
 #include <QDialog>
 
+#include "tariff/CompanyFlags.h"
+
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TCallTables;
@@ -34,14 +39,21 @@ public:
         int ID = 0;
         std::string Firma;
     };
+    // flags: the company's flags as stored; storeFlags stores the company's four flags as a box is changed (it
+    // raises when it cannot, and the box goes back); none: the boxes cannot
+    // be changed (no company, or one being edited).
+    using TStoreFlags = std::function<void(const companyflags::TCompanyFlags &)>;
     TDlgAbrechnung(QWidget *owner, const std::optional<TCompany> &company, const std::vector<std::string> &zones,
-                   std::string iniPath);
+                   std::string iniPath, const companyflags::TCompanyFlags &flags = {}, TStoreFlags storeFlags = {});
     ~TDlgAbrechnung() override;
 
     QLabel *LblTakte = nullptr, *LblVorwahlen = nullptr, *LblOrtsnetz = nullptr;
     TDBNavigator *DBNvTakte = nullptr, *DBNvVorwahlen = nullptr;
     TDBGrid *DBGrTakte = nullptr, *DBGrVorwahlen = nullptr;
     QLineEdit *EdOrtsnetz = nullptr;
+    // The current company's flags: gesperrt, Anmeldung nötig, angemeldet,
+    // Tarifansage.
+    QCheckBox *CkGesperrt = nullptr, *CkAnmeldungNoetig = nullptr, *CkAngemeldet = nullptr, *CkTarifansage = nullptr;
     TCallTables *Tables() const { return FTables; }
 
     // Closing: pending rows posted and the area code stored first; the
@@ -52,6 +64,12 @@ private:
     TCallTables *FTables = nullptr;
     std::string FIniPath;
     std::string FStoredAreaCode;
+    TStoreFlags FStoreFlags;
+    companyflags::TCompanyFlags FStoredFlags;
+
+    std::array<QCheckBox *, 4> flagBoxes() const;
+    void showFlags(const companyflags::TCompanyFlags &flags);
+    void storeFlags();
 
     void offerMissingFiles(bool billing);
     bool storeAreaCode();

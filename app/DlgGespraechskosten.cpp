@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -122,6 +123,13 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     SEdMinuten->setAccessibleName("Dauer, Minuten");
     SEdSekunden->setAccessibleName("Dauer, Sekunden");
     form->addRow(labelFor(this, "Tarif&zone", CBTarifzone), CBTarifzone);
+    CkAlle = new QCheckBox(QString::fromUtf8("A&lle Gesellschaften zeigen"), this);
+    CkAlle->setObjectName("CkAlle");
+    CkAlle->setAccessibleName(QString::fromUtf8("Alle Gesellschaften zeigen"));
+    CkAlle->setToolTip(QString::fromUtf8("Auch gesperrte Gesellschaften und solche, bei denen die nötige "
+                                         "Anmeldung fehlt"));
+    CkAlle->setChecked(FOfferList.ShowAll());
+    form->addRow(static_cast<QWidget *>(nullptr), CkAlle);
 
     Kosten = new QStandardItemModel(0, static_cast<int>(offerlist::Titles().size()), this);
     QStringList titles;
@@ -157,7 +165,7 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     layout->addWidget(buttons);
     resize(900, 460);
 
-    QWidget *order[] = {EdRufnummer, EdOrtsnetz, BtOrtsnetz, DEdDatum, TEdBeginn, SEdMinuten, SEdSekunden, CBTarifzone, TVKosten};
+    QWidget *order[] = {EdRufnummer, EdOrtsnetz, BtOrtsnetz, DEdDatum, TEdBeginn, SEdMinuten, SEdSekunden, CBTarifzone, CkAlle, TVKosten};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     EdRufnummer->setFocus();
@@ -173,6 +181,10 @@ TDlgGespraechskosten::TDlgGespraechskosten(QWidget *owner, offerlist::TOfferList
     });
     connect(SEdSekunden, &QSpinBox::valueChanged, this, recalculate);
     connect(CBTarifzone, &QComboBox::currentTextChanged, this, recalculate);
+    connect(CkAlle, &QCheckBox::toggled, this, [this](bool all) {
+        FOfferList.SetShowAll(all);
+        Guarded([this] { Recalculate(); });
+    });
     connect(BtOrtsnetz, &QPushButton::clicked, this, [this] { Guarded([this] { takeAreaCode(); }); });
     connect(copy, &QAction::triggered, this,
             [this] { Guarded([this] { QApplication::clipboard()->setText(toQString(CopyText())); }); });

@@ -17,6 +17,7 @@
 
 #include "tariff/OfferList.h"
 
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -53,6 +54,9 @@ public:
     QSpinBox *SEdMinuten = nullptr;
     QSpinBox *SEdSekunden = nullptr;
     QComboBox *CBTarifzone = nullptr;
+    // Blocked companies and those without a registration they need are left
+    // out of the list unless this is checked.
+    QCheckBox *CkAlle = nullptr;
     QTableView *TVKosten = nullptr;
     QStandardItemModel *Kosten = nullptr;
 

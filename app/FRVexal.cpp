@@ -713,6 +713,7 @@ void TFRVexal::Gesprchskosten1Click()
     offerlist::TOfferList offerList(zoneDayLines(), calldata::ReadCallData(),
                                    calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini"),
                                    calldata::ReadTimeZone(FSettingsFolder + "vexal.ini"));
+    offerList.SetLeftOut(companyflags::LeftOut(companyflags::ReadCompanyFlags(DMT->MTbGesellschaft->TableName())));
     TDlgGespraechskosten dialog(this, std::move(offerList), HistoryItems(THistoryBox::Tarifzonen), choice.zone,
                                 std::floor(Clock()), choice.minute, FSettingsFolder + "vexal.ini");
     dialog.exec();
@@ -746,9 +747,49 @@ void TFRVexal::AbrechnungundVorwahlen1Click()
 {
     std::optional<TDlgAbrechnung::TCompany> company;
     TDidoZazuz &companies = *DMT->MTbGesellschaft;
-    if (companies.Active() && !companies.IsEmpty() && !companies.FieldByName("ID").IsNull())
-        company = TDlgAbrechnung::TCompany{companies.FieldByName("ID").AsInteger(),
-                                           companies.FieldByName("Firma").AsString()};
-    TDlgAbrechnung dialog(this, company, HistoryItems(THistoryBox::Tarifzonen), FSettingsFolder + "vexal.ini");
+    TDlgAbrechnung::TStoreFlags storeFlags;
+    companyflags::TCompanyFlags stored;
+    if (companies.Active() && !companies.IsEmpty() && !companies.FieldByName("ID").IsNull()) {
+        const int id = companies.FieldByName("ID").AsInteger();
+        company = TDlgAbrechnung::TCompany{id, companies.FieldByName("Firma").AsString()};
+        const auto flags = companyflags::ReadCompanyFlags(companies.TableName());
+        if (const auto found = flags.find(id); found != flags.end())
+            stored = found->second;
+        // A company being edited keeps its record locked: its flags wait.
+        if (companies.State() == dsBrowse)
+            storeFlags = [this, id](const companyflags::TCompanyFlags &flags) { StoreCompanyFlags(id, flags); };
+    }
+    TDlgAbrechnung dialog(this, company, HistoryItems(THistoryBox::Tarifzonen), FSettingsFolder + "vexal.ini",
+                          stored, storeFlags);
     dialog.exec();
+}
+
+void TFRVexal::StoreCompanyFlags(int id, const companyflags::TCompanyFlags &flags)
+{
+    TDidoZazuz &companies = *DMT->MTbGesellschaft;
+    const std::string file = companies.TableName();
+    if (!companyflags::HasFlagFields(file)) {
+        // The fields come with a copy of the file put in its place: a table
+        // still open would stay on the old file.
+        const bool searched = DMT->MTbSuchErg->Active();
+        DMT->MTbSuchErg->Close();
+        DMT->MTbMaxID->Close();
+        companies.Close();
+        const auto reopen = [&] {
+            companies.Open();
+            companies.SetIndexName("FirmaIx");
+            if (searched)
+                searchrules::Open(*DMT->MTbSuchErg, HCBTarifzonen->Text(), HCBTag->Text());
+            companies.LocateKey("ID", TVariant(id), 0);
+        };
+        try {
+            companyflags::AddFlagFields(file);
+        } catch (...) {
+            reopen();
+            throw;
+        }
+        reopen();
+    }
+    companyflags::WriteCompanyFlags(id, flags, file);
+    companies.RefreshData();
 }

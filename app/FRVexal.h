@@ -18,6 +18,7 @@
 
 #include "app/MainWindowParts.h"
 #include "framework/ui/AskSaveFileName.h"
+#include "tariff/CompanyFlags.h"
 #include "tariff/TariffReader.h"
 #include "framework/Convert.h"
 
@@ -128,6 +129,10 @@ public:
     // The current company's billing rows, the dialling prefixes and the own
     // area code (vexal.ini in the settings folder).
     void AbrechnungundVorwahlen1Click();
+    // Stores company id's flags in the company file, adding the fields first
+    // when the file has none: then every table on the file is closed around
+    // the change and opened again, the same company current.
+    void StoreCompanyFlags(int id, const companyflags::TCompanyFlags &flags);
 
     // Every tariff line of zone and day, cheapest first, whatever its time,
     // read past the window's own tables (the additions' source of lines).

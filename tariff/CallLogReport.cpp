@@ -141,7 +141,7 @@ void TReportBuilder::price(TCallLine &line)
         auto &[calls, sum] = month.ByCompany[offer.ID];
         ++calls;
         sum = Currency{sum.value + offer.Total.value};
-        if (!line.Priced) {
+        if (!line.Priced && !FLeftOut.count(offer.ID)) {
             // PriceCall gives the complete offers cheapest first.
             line.Priced = true;
             line.CheapestID = offer.ID;
@@ -184,14 +184,16 @@ TReport TReportBuilder::Result() const
     std::sort(report.Companies.begin(), report.Companies.end(), cheaper);
     report.PerCall = FPerCall;
     report.PerCall.Firma = cp1252::fromUtf8("Günstigste je Gespräch");
-    if (!report.Companies.empty() && report.Companies.front().Missing == 0)
-        report.SavingAgainstCheapest = Currency{report.Companies.front().Total.value - FPerCall.Total.value};
+    const auto cheapest = std::find_if(report.Companies.begin(), report.Companies.end(),
+                                       [this](const TCompanyTotal &total) { return !FLeftOut.count(total.ID); });
+    if (cheapest != report.Companies.end() && cheapest->Missing == 0)
+        report.SavingAgainstCheapest = Currency{cheapest->Total.value - FPerCall.Total.value};
     for (const auto &[name, month] : FMonths) {
         TMonthTotal total{name, month.Calls, month.Seconds, "", Currency(), month.PerCall};
         const TCompanyTotal *best = nullptr;
         TCompanyTotal candidate;
         for (const auto &[id, priced] : month.ByCompany) {
-            if (priced.first != month.Calls)
+            if (priced.first != month.Calls || FLeftOut.count(id))
                 continue;
             const TCompanyTotal &company = FTotals.at(id);
             TCompanyTotal here{id, company.Firma, company.Netzvorwahl, priced.first, 0, priced.second, 0};

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ public:
     TReportBuilder(std::map<int, searchrules::TCompany> companies, searchrules::TLinesOf linesOf,
                    calldata::TCallData data, std::string ownAreaCode, bool keepCalls = true);
 
+    // The companies no choice falls on (companyflags::LeftOut): each call's
+    // cheapest, the month's cheapest and the saving against the cheapest
+    // pass them over; their totals are still listed.  Set before the first
+    // call.
+    void SetLeftOut(std::set<int> ids) { FLeftOut = std::move(ids); }
+
     // Prices call.  callprice's Exception for a billing rule that cannot
     // bill (an increment below a second).
     const TCallLine &Add(const TLoggedCall &call);
@@ -123,6 +130,7 @@ private:
     calldata::TCallData FData;
     std::string FOwnAreaCode;
     bool FKeepCalls;
+    std::set<int> FLeftOut;
     std::map<std::pair<std::string, std::string>, std::vector<searchrules::TResultLine>> FLines;
     std::map<int, TCompanyTotal> FTotals;
     int FPriceable = 0;

@@ -129,7 +129,8 @@ TRows TOfferList::Rows(const callprice::TCall &call, const std::string &number)
     const std::optional<std::string> digits = dialled ? dialled->Digits : std::nullopt;
     TRows rows;
     for (const callprice::TOffer &offer : callprice::PriceCall(weekday, weekend, FData.Takte, call))
-        rows.push_back(Columns(offer, digits));
+        if (FShowAll || !FLeftOut.count(offer.ID))
+            rows.push_back(Columns(offer, digits));
     return rows;
 }
 

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,9 +77,15 @@ public:
     void SetOwnAreaCode(std::string ownAreaCode) { FOwnAreaCode = std::move(ownAreaCode); }
     const std::string &TimeZone() const { return FTimeZone; }
 
+    // The companies left out of the list (companyflags::LeftOut: blocked, or
+    // not registered where they need it), unless all are shown.
+    void SetLeftOut(std::set<int> ids) { FLeftOut = std::move(ids); }
+    void SetShowAll(bool all) { FShowAll = all; }
+    bool ShowAll() const { return FShowAll; }
+
     // The list for call, dialled as number (may be empty): complete offers
-    // cheapest first, incomplete ones last (callprice::PriceCall's order).
-    // callprice's refusals.
+    // cheapest first, incomplete ones last (callprice::PriceCall's order),
+    // without the companies left out.  callprice's refusals.
     TRows Rows(const callprice::TCall &call, const std::string &number);
 
 private:
@@ -87,6 +94,8 @@ private:
     std::string FOwnAreaCode;
     std::string FTimeZone;
     std::string FZone;
+    std::set<int> FLeftOut;
+    bool FShowAll = false;
     std::map<std::string, std::vector<searchrules::TResultLine>> FLines; // by kind of day, of FZone
 };
 

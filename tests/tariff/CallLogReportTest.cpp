@@ -23,6 +23,7 @@
 #include "tariff/CallLogReport.h"
 
 #include "tariff/CallData.h"
+#include "tariff/CompanyFlags.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Text.h"
 #include "tests/tariff/CallLogFixture.h"
@@ -48,15 +49,21 @@ protected:
     testsupport::TempDir dir;
     testsupport::InFolder in{dir.path()};
 
-    calllog::TReport report(const std::string &export_, bool keepCalls = true)
+    calllog::TReport report(const std::string &export_, bool keepCalls = true,
+                            const std::map<int, companyflags::TCompanyFlags> &flags = {})
     {
         calllogtest::makeTariffWorld();
+        for (const auto &[id, flag] : flags) {
+            companyflags::AddFlagFields();
+            companyflags::WriteCompanyFlags(id, flag);
+        }
         searchrules::TTariffReader reader(nullptr, "Data/tarife.mti", "Data/Telefon.mti");
         const std::string areaCode = calldata::ReadOwnAreaCode("vexal.ini");
         calllog::TReportBuilder builder(
             reader.Companies(),
             [&](const std::string &zone, const std::string &day) { return reader.Lines(zone, day); },
             calldata::ReadCallData(), areaCode, keepCalls);
+        builder.SetLeftOut(companyflags::LeftOut(companyflags::ReadCompanyFlags()));
         std::istringstream file(export_);
         calllog::TCallLogReader calls(file, "anrufe.csv", std::nullopt, areaCode);
         calllog::TLoggedCall call;
@@ -122,6 +129,49 @@ TEST_F(CallLogReport, EachCallWithItsZoneCheapestCompanyAndPriceAddsUpToTheTotal
     EXPECT_EQ(money(*r.Calls[9].DialledPrice), "0.0800");
     EXPECT_EQ(r.Calls[13].Call.Vorwahl, "01099");
     EXPECT_EQ(r.Calls[13].DialledID, 0);
+}
+
+// Gamma is blocked: each call's cheapest among Alpha and Beta (from the
+// table above) is C1 Alpha 0,06, C2 Alpha 0,30, C3 Beta 0,30, C4 Beta 0,50,
+// C11 Beta 0,08, C12 Alpha 0,10, C15 Alpha 0,03: 1,37, 0,20 below Beta.
+// Gamma's total is still listed.  Alpha needs a registration it has.
+TEST_F(CallLogReport, ABlockedCompanyIsNoCallsCheapestButKeepsItsTotal)
+{
+    const calllog::TReport r = report(calllogtest::routerExport(), true,
+                                      {{3, {true, false, false, false}}, {1, {false, true, true, false}}});
+    Lines companies;
+    for (const auto &c : r.Companies)
+        companies.push_back(c.Firma + " " + money(c.Total));
+    EXPECT_EQ(companies, (Lines{"Beta 1.5700", "Alpha 0.9900", "Gamma 0.1600"}));
+    Lines cheapest;
+    for (const auto &c : r.Calls)
+        if (c.Priced)
+            cheapest.push_back(c.CheapestFirma + " " + money(c.CheapestPrice));
+    EXPECT_EQ(cheapest, (Lines{"Alpha 0.0600", "Alpha 0.3000", "Beta 0.3000", "Beta 0.5000", "Beta 0.0800",
+                               "Alpha 0.1000", "Alpha 0.0300"}));
+    EXPECT_EQ(money(r.PerCall.Total), "1.3700");
+    ASSERT_TRUE(r.SavingAgainstCheapest);
+    EXPECT_EQ(money(*r.SavingAgainstCheapest), "0.2000");
+    EXPECT_EQ(money(r.DialledCheapest), "0.0800");
+}
+
+// Alpha needs a registration not made, Beta is blocked: every call's
+// cheapest is Gamma where it has a tariff (C2 0,11, C11 0,03, C15 0,02);
+// the others find none that counts.
+TEST_F(CallLogReport, WithoutTheRegistrationACompanyIsNoCallsCheapest)
+{
+    const calllog::TReport r = report(calllogtest::routerExport(), true,
+                                      {{1, {false, true, false, false}}, {2, {true, false, false, false}}});
+    Lines cheapest;
+    for (const auto &c : r.Calls)
+        if (c.Priced)
+            cheapest.push_back(c.CheapestFirma + " " + money(c.CheapestPrice));
+    EXPECT_EQ(cheapest, (Lines{"Gamma 0.1100", "Gamma 0.0300", "Gamma 0.0200"}));
+    EXPECT_EQ(money(r.PerCall.Total), "0.1600");
+    EXPECT_EQ(r.PerCall.Missing, 4);
+    EXPECT_FALSE(r.SavingAgainstCheapest);
+    ASSERT_EQ(r.Months.size(), 2u);
+    EXPECT_EQ(r.Months[0].CheapestFirma, "");
 }
 
 TEST_F(CallLogReport, MonthsAndTheCallsNotPricedByKind)

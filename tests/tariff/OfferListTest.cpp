@@ -4,6 +4,7 @@
 
 #include "framework/FormatSettings.h"
 #include "tests/support/Text.h"
+#include "tests/tariff/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,45 @@ TEST(OfferList, TheKindOfDayOfADate)
     EXPECT_EQ(offerlist::DayKindText(46382), "Wochenende/Feiertag");
     EXPECT_EQ(offerlist::DayKindText(45761), "Werktag");
     EXPECT_EQ(offerlist::DayKindText(45768), "Wochenende/Feiertag");
+}
+
+// Hand-worked: a two-minute call on Wednesday 12.03.2025 at 10:00 in
+// "City", every company billing per started minute: Billig 2 × 0,01 = 0,02,
+// Anmeldung 2 × 0,02 = 0,04, Normal 2 × 0,05 = 0,10.  Billig is blocked and
+// Anmeldung needs a registration not made: the list offers Normal alone,
+// and all three, cheapest first, when all are shown.
+TEST(OfferList, ABlockedCompanyThatWouldBeCheapestIsLeftOutUnlessAllAreShown)
+{
+    FormatSettings = TFormatSettings::German();
+    const std::vector<searchrules::TResultLine> lines{
+        tarifftest::resultLine(0, 1, 0.05, 3, "Normal"),
+        tarifftest::resultLine(0, 1, 0.01, 1, "Billig"),
+        tarifftest::resultLine(0, 1, 0.02, 2, "Anmeldung"),
+    };
+    offerlist::TOfferList list(
+        [&](const std::string &zone, const std::string &day) {
+            return zone == "City" && day == "WT" ? lines : std::vector<searchrules::TResultLine>{};
+        },
+        {}, "06251");
+    callprice::TCall call;
+    call.Start = 45728 + tarifftest::at(10, 0);
+    call.Seconds = 120;
+    call.Tarifzone = "City";
+    const auto firmsAndTotals = [&] {
+        std::vector<std::string> found;
+        for (const auto &row : list.Rows(call, ""))
+            found.push_back(row[0] + " " + row[4]);
+        return found;
+    };
+    EXPECT_EQ(firmsAndTotals(), (std::vector<std::string>{"Billig 0,0200 DM", "Anmeldung 0,0400 DM", "Normal 0,1000 DM"}));
+    list.SetLeftOut({1, 2});
+    EXPECT_EQ(firmsAndTotals(), std::vector<std::string>{"Normal 0,1000 DM"});
+    list.SetShowAll(true);
+    EXPECT_EQ(firmsAndTotals(), (std::vector<std::string>{"Billig 0,0200 DM", "Anmeldung 0,0400 DM", "Normal 0,1000 DM"}));
+    // The registration made: Anmeldung is offered again.
+    list.SetShowAll(false);
+    list.SetLeftOut({1});
+    EXPECT_EQ(firmsAndTotals(), (std::vector<std::string>{"Anmeldung 0,0400 DM", "Normal 0,1000 DM"}));
 }
 
 } // namespace

@@ -195,6 +195,7 @@ int reportCommand(const std::vector<std::string> &args)
         tables.Companies(),
         [&tables](const std::string &zone, const std::string &day) { return tables.Search(zone, day, std::nullopt); },
         data, areaCode, calls);
+    builder.SetLeftOut(tables.LeftOut());
     const auto add = [&](const calllog::TLoggedCall &call) {
         if (period.Holds(call.Beginn))
             builder.Add(call);

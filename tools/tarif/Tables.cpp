@@ -1,5 +1,7 @@
 #include "tools/tarif/Tables.h"
 
+#include "tariff/CompanyFlags.h"
+
 #include "text/Cp1252.h"
 #include "tools/mti/Error.h"
 #include "tools/mti/Table.h"
@@ -205,6 +207,7 @@ TTables::TTables(const std::string &tariffFile, const std::string &companyFile)
     const mti::QuietTableNames quiet;
     FReader = std::make_unique<searchrules::TTariffReader>(nullptr, mti::enginePath(tariffFile),
                                                            mti::enginePath(companyFile));
+    FCompanyFile = mti::enginePath(companyFile);
 }
 
 std::vector<searchrules::TResultLine> TTables::Search(const std::string &zone, const std::string &day,
@@ -216,6 +219,11 @@ std::vector<searchrules::TResultLine> TTables::Search(const std::string &zone, c
 std::map<int, searchrules::TCompany> TTables::Companies()
 {
     return guarded([&] { return FReader->Companies(); });
+}
+
+std::set<int> TTables::LeftOut()
+{
+    return guarded([&] { return companyflags::LeftOut(companyflags::ReadCompanyFlags(FCompanyFile)); });
 }
 
 std::vector<tariffcheck::TFinding> TTables::Check()

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
                                                   std::optional<TDateTime> time);
     // Every company by ID, its name and prefix cut as a result line shows them.
     std::map<int, searchrules::TCompany> Companies();
+    // The companies no choice falls on: blocked, or not registered where they
+    // need it (companyflags::LeftOut of the company file's flags).
+    std::set<int> LeftOut();
     // The findings of the tariff checks on the two files.
     std::vector<tariffcheck::TFinding> Check();
     // What keeps the billing and prefix rows of data from serving, one
@@ -84,6 +88,7 @@ public:
 
 private:
     std::unique_ptr<searchrules::TTariffReader> FReader;
+    std::string FCompanyFile;
 };
 
 } // namespace tarif

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ const char kUsage[] =
     "                                  in Data/takte.mti, wenn es die Datei gibt\n"
     "        tarif call TARIFE GESELLSCHAFTEN --date JJJJ-MM-TT --time HH:MM[:SS]\n"
     "                   --duration SEKUNDEN|M:SS (--zone ZONE | --number NUMMER)\n"
-    "                   [--takte DATEI] [--vorwahlen DATEI] [--ortsnetz VORWAHL]\n"
+    "                   [--takte DATEI] [--vorwahlen DATEI] [--ortsnetz VORWAHL] [--alle]\n"
     "                                  was ein Gespr\xC3\xA4" "ch bei jeder Gesellschaft kostet\n"
     "                                  (Takt, Einwahl, Mindestpreis, Wochenende und\n"
     "                                  Feiertage) und was zu w\xC3\xA4" "hlen ist, billigstes\n"
@@ -45,7 +46,8 @@ const char kUsage[] =
     "                                  Ortsnetz in vexal.ini des aktuellen Ordners;\n"
     "                                  Datum und Uhrzeit gelten in der Zeitzone aus\n"
     "                                  vexal.ini ([Anschluss] Zeitzone), sonst in\n"
-    "                                  Europe/Berlin\n"
+    "                                  Europe/Berlin; gesperrte und nicht angemeldete\n"
+    "                                  Gesellschaften nur mit --alle\n"
     "        tarif check TARIFE GESELLSCHAFTEN [--takte DATEI] [--vorwahlen DATEI]\n"
     "                                  L\xC3\xBC" "cken, \xC3\x9C" "berschneidungen, leere Zeitfenster,\n"
     "                                  unbekannte Gesellschaften und Tarife nicht \xC3\xBC" "ber null;\n"
@@ -283,7 +285,12 @@ void callCommand(const std::vector<std::string> &args)
     if (args.size() < 3)
         throw mti::UsageError("tarif call braucht eine Tarifdatei und eine Gesellschaftsdatei");
     std::optional<std::string> date, time, duration, zone, dialled, takte, vorwahlen, ortsnetz;
+    bool all = false;
     for (size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "--alle") {
+            all = true;
+            continue;
+        }
         if (takeOption(args, i, "--date", date) || takeOption(args, i, "--time", time) ||
             takeOption(args, i, "--duration", duration) || takeOption(args, i, "--zone", zone) ||
             takeOption(args, i, "--number", dialled) || takeOption(args, i, "--takte", takte) ||
@@ -320,11 +327,17 @@ void callCommand(const std::vector<std::string> &args)
         throw mti::Error("tarif: " + utf8(e.Message()));
     }
 
+    // Blocked companies, and those that need a registration not made, are
+    // no choice unless all are asked for.
+    const std::set<int> leftOut = all ? std::set<int>() : tables.LeftOut();
+
     for (const std::string &note : {to.PrefixNote, to.ZoneNote})
         if (!note.empty())
             std::cerr << note << '\n';
     std::cout << csv::line({"Firma", "Netzvorwahl", "Wahl", "Takt", "Einwahl", "Gesamt", "Zeitfenster"});
     for (const callprice::TOffer &offer : offers) {
+        if (leftOut.count(offer.ID))
+            continue;
         std::string takt = callprice::TaktText(offer.Billing);
         if (offer.Billing.Mindestpreis.value > 0)
             takt += " mind. " + amount(offer.Billing.Mindestpreis);

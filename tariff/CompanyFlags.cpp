@@ -1,0 +1,153 @@
+#include "tariff/CompanyFlags.h"
+
+#include "dataset/AddFields.h"
+#include "dataset/DidoZazuz.h"
+#include "dataset/TableName.h"
+#include "framework/Exceptions.h"
+#include "framework/Messages.h"
+#include "text/Cp1252.h"
+
+#include <array>
+#include <initializer_list>
+#include <vector>
+
+namespace companyflags {
+namespace {
+
+// The fields in their order after the design's; the file's order of them
+// does not matter to reading.
+constexpr std::array<const char *, 4> kFields = {"Gesperrt", "AnmeldungNoetig", "Angemeldet", "Tarifansage"};
+
+std::string message(const char *utf8Pattern, std::initializer_list<std::string_view> args)
+{
+    return FormatMessage(cp1252::fromUtf8(utf8Pattern), args);
+}
+
+std::string unreadable(const std::string &file)
+{
+    return message("Die Gesellschaftstabelle „%s“ lässt sich nicht lesen: die Datei ist keine Tabellendatei "
+                   "oder beschädigt.",
+                   {file});
+}
+
+// The four fields of table, those it lacks as nullptr.
+std::array<TField *, 4> flagFields(const TDidoZazuz &table)
+{
+    std::array<TField *, 4> fields{};
+    for (size_t i = 0; i < kFields.size(); ++i) {
+        TField *field = table.FindField(kFields[i]);
+        fields[i] = field && field->DataType() == ftBoolean ? field : nullptr;
+    }
+    return fields;
+}
+
+bool flag(const TField *field) { return field && !field->IsNull() && field->AsBoolean(); }
+
+// The company file opened through a table of its own; throws the German
+// message when it is no table file.
+void open(TDidoZazuz &table, const std::string &file, bool readOnly)
+{
+    if (!IsValidTableName(file))
+        throw EDatabaseError(unreadable(file));
+    table.SetTableName(file);
+    table.SetReadOnly(readOnly);
+    table.Open();
+}
+
+} // namespace
+
+bool Counts(const TCompanyFlags &flags) { return !flags.Gesperrt && !(flags.AnmeldungNoetig && !flags.Angemeldet); }
+
+std::string LeftOutText(const TCompanyFlags &flags)
+{
+    if (flags.Gesperrt)
+        return "gesperrt";
+    if (flags.AnmeldungNoetig && !flags.Angemeldet)
+        return "nicht angemeldet";
+    return "";
+}
+
+std::map<int, TCompanyFlags> ReadCompanyFlags(const std::string &file)
+{
+    if (!TableNameExists(file))
+        return {};
+    TDidoZazuz table(nullptr);
+    std::map<int, TCompanyFlags> flags;
+    try {
+        open(table, file, true);
+        TField *id = table.FindField("ID");
+        if (!id)
+            throw EDatabaseError(message("Die Gesellschaftstabelle „%s“ hat kein Feld „ID“.", {file}));
+        const std::array<TField *, 4> fields = flagFields(table);
+        for (table.First(); !table.Eof(); table.Next())
+            flags[id->AsInteger()] = {flag(fields[0]), flag(fields[1]), flag(fields[2]), flag(fields[3])};
+    } catch (const EDatabaseError &) {
+        throw;
+    } catch (const Exception &) {
+        throw EDatabaseError(unreadable(file));
+    }
+    return flags;
+}
+
+std::set<int> LeftOut(const std::map<int, TCompanyFlags> &flags)
+{
+    std::set<int> ids;
+    for (const auto &[id, company] : flags)
+        if (!Counts(company))
+            ids.insert(id);
+    return ids;
+}
+
+bool HasFlagFields(const std::string &file)
+{
+    if (!TableNameExists(file))
+        return false;
+    TDidoZazuz table(nullptr);
+    try {
+        open(table, file, true);
+    } catch (const Exception &) {
+        throw EDatabaseError(unreadable(file));
+    }
+    for (TField *field : flagFields(table))
+        if (!field)
+            return false;
+    return true;
+}
+
+void AddFlagFields(const std::string &file)
+{
+    if (HasFlagFields(file))
+        return;
+    std::vector<TNewTableField> fields;
+    for (const char *name : kFields)
+        fields.push_back({name, 'B', 0, false, "", ""});
+    const std::string error = AddFieldsToTableFile(file, fields);
+    if (!error.empty())
+        throw EDatabaseError(message("Die Angaben zur Gesellschaft lassen sich in „%s“ nicht speichern: %s",
+                                     {file, error}));
+}
+
+void WriteCompanyFlags(int id, const TCompanyFlags &flags, const std::string &file)
+{
+    TDidoZazuz table(nullptr);
+    open(table, file, false);
+    const std::array<TField *, 4> fields = flagFields(table);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!fields[i])
+            throw EDatabaseError(message("Die Gesellschaftstabelle „%s“ hat kein Feld „%s“.", {file, kFields[i]}));
+    if (!table.LocateKey("ID", TVariant(id), 0))
+        throw EDatabaseError(message("Die Gesellschaft %s ist nicht mehr da.", {std::to_string(id)}));
+    table.Edit();
+    try {
+        fields[0]->SetAsBoolean(flags.Gesperrt);
+        fields[1]->SetAsBoolean(flags.AnmeldungNoetig);
+        fields[2]->SetAsBoolean(flags.Angemeldet);
+        fields[3]->SetAsBoolean(flags.Tarifansage);
+        table.Post();
+    } catch (...) {
+        table.Cancel();
+        throw;
+    }
+}
+
+} // namespace companyflags
