@@ -719,7 +719,12 @@ void TFRVexal::Gesprchskosten1Click()
 void TFRVexal::Tagesverlauf1Click()
 {
     const TSearchChoice choice = searchChoice();
-    TDlgTagesverlauf dialog(this, zoneDayLines(), HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
+    // The day's chart is today's: the lines valid on today's date.
+    const TDateTime today = std::floor(Clock());
+    const searchrules::TLinesOf todaysLines = [this, today](const std::string &zone, const std::string &day) {
+        return searchrules::LinesValidOn(ZoneDayLines(zone, day), today);
+    };
+    TDlgTagesverlauf dialog(this, todaysLines, HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
     dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "tariff/SearchRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/Format.h"
 
@@ -41,6 +42,38 @@ std::string StartTimeText(const std::string &text, TDateTime now)
 int DefaultDayIndex(const std::string &weekdayName)
 {
     return weekdayName == "Samstag" || weekdayName == "Sonntag" ? 0 : 1;
+}
+
+namespace {
+
+// The date of a value as a day number: its whole part, as the date-time
+// values count days (a time of day never makes it the day before).
+double dateOf(TDateTime value) { return std::trunc(value); }
+
+} // namespace
+
+bool ValidOn(TDateTime first, TDateTime last, TDateTime date)
+{
+    const double day = dateOf(date);
+    return (first == 0 || dateOf(first) <= day) && (last == 0 || day <= dateOf(last));
+}
+
+bool ValidTogether(TDateTime firstA, TDateTime lastA, TDateTime firstB, TDateTime lastB)
+{
+    auto never = [](TDateTime first, TDateTime last) { return first != 0 && last != 0 && dateOf(last) < dateOf(first); };
+    if (never(firstA, lastA) || never(firstB, lastB))
+        return false;
+    return (firstA == 0 || lastB == 0 || dateOf(firstA) <= dateOf(lastB)) &&
+           (firstB == 0 || lastA == 0 || dateOf(firstB) <= dateOf(lastA));
+}
+
+std::vector<TResultLine> LinesValidOn(const std::vector<TResultLine> &lines, TDateTime date)
+{
+    std::vector<TResultLine> valid;
+    for (const TResultLine &line : lines)
+        if (ValidOn(line.GueltigAb, line.GueltigBis, date))
+            valid.push_back(line);
+    return valid;
 }
 
 bool Applies(TDateTime start, TDateTime end, TDateTime time)

@@ -41,6 +41,17 @@ int DefaultDayIndex(const std::string &weekdayName);
 // of 24:00 (DayEnd) takes in 23:59, the last minute a search can name.
 bool Applies(TDateTime start, TDateTime end, TDateTime time);
 
+// The days a tariff line or billing row is valid: from its first to its
+// last day, both counted, either open when it is 0 (a date field without a
+// value; a file without the two fields holds none).  Only the date of each
+// value counts, not a time of day.  A last day before the first is valid on
+// no day.
+bool ValidOn(TDateTime first, TDateTime last, TDateTime date);
+
+// Whether some day is valid for both [firstA, lastA] and [firstB, lastB]
+// (ValidOn's days, 0 open).
+bool ValidTogether(TDateTime firstA, TDateTime lastA, TDateTime firstB, TDateTime lastB);
+
 // The time of day the time box gives for a minute of the day (0 to 1439).
 TDateTime TimeOfMinute(int minute);
 
@@ -125,10 +136,16 @@ struct TResultLine {
     TDateTime ZeitEnde = 0;
     std::string Tarifzone;
     std::string Tag;
+    // The first and last day of validity (ValidOn); 0: open.
+    TDateTime GueltigAb = 0;
+    TDateTime GueltigBis = 0;
 };
 
+// The lines of lines valid on date (ValidOn), in their order.
+std::vector<TResultLine> LinesValidOn(const std::vector<TResultLine> &lines, TDateTime date);
+
 // Where a dialog gets its lines: every tariff line of a zone and kind of
-// day, whatever its time.
+// day, whatever its time and its days of validity.
 using TLinesOf = std::function<std::vector<TResultLine>(const std::string &zone, const std::string &day)>;
 
 // The lines of an open search table, from its first to its last, in the
