@@ -577,6 +577,7 @@ void TFRVexal::TarifeClick()
 {
     DMT->MTbSuchErg->Close();
     const TDateTime now = Clock();
+    FSearchDate = std::floor(now);
     MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), now));
     if (HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0)
         HCBTarifzonen->setCurrentIndex(0);
@@ -590,10 +591,11 @@ void TFRVexal::TarifeClick()
 
 // The time box is read at every test.  A text that names no time (the user
 // is typing while the result is read further) rejects the line silently.
+// The lines are those valid on the search's date.
 void TFRVexal::MTbSuchErgFilterRecord(TDataSet &dataSet, bool &accept)
 {
     TDateTime time = 0;
-    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) && searchrules::Accepts(dataSet, time);
+    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) && searchrules::Accepts(dataSet, time, FSearchDate);
 }
 
 void TFRVexal::MTbSuchErgAfterScroll(TDataSet &dataSet)

@@ -162,9 +162,15 @@ std::string TimeText(TDateTime time)
     return time >= DayEnd ? "24:00" : FormatDateTime("hh:mm", time);
 }
 
-bool Accepts(TDataSet &line, TDateTime time)
+bool Accepts(TDataSet &line, TDateTime time, std::optional<TDateTime> date)
 {
-    return Applies(line.FieldByName("ZeitAnfang").AsDateTime(), line.FieldByName("ZeitEnde").AsDateTime(), time);
+    if (!Applies(line.FieldByName("ZeitAnfang").AsDateTime(), line.FieldByName("ZeitEnde").AsDateTime(), time))
+        return false;
+    if (!date)
+        return true;
+    const TField *ab = line.FindField("GueltigAb");
+    const TField *bis = line.FindField("GueltigBis");
+    return !ab || !bis || ValidOn(ab->AsDateTime(), bis->AsDateTime(), *date);
 }
 
 namespace {
@@ -216,6 +222,16 @@ void Open(TDidoZazuz &table, const std::string &zone, const std::string &day)
     table.Close();
     table.SetFilter(FilterText(zone, day));
     table.Open();
+    // The table's fields are stored ones: a date field the file has gained
+    // since gets its field object here, the table opening once more.
+    const bool dated =
+        table.FieldDefs().IndexOf("GueltigAb") >= 0 && table.FieldDefs().IndexOf("GueltigBis") >= 0;
+    if (dated && !table.FindField("GueltigAb")) {
+        table.Close();
+        newField<TDateTimeField>(table.Owner(), table, "GueltigAb");
+        newField<TDateTimeField>(table.Owner(), table, "GueltigBis");
+        table.Open();
+    }
     table.SetIndexName("TarifIx");
 }
 
@@ -232,6 +248,10 @@ std::vector<TResultLine> ReadLines(TDidoZazuz &table)
         line.ZeitEnde = table.FieldByName("ZeitEnde").AsDateTime();
         line.Tarifzone = table.FieldByName("Tarifzone").AsString();
         line.Tag = table.FieldByName("Tag").AsString();
+        if (const TField *ab = table.FindField("GueltigAb"))
+            line.GueltigAb = ab->AsDateTime();
+        if (const TField *bis = table.FindField("GueltigBis"))
+            line.GueltigBis = bis->AsDateTime();
         lines.push_back(std::move(line));
     }
     table.First();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,9 @@ std::string TimeText(TDateTime time);
 // The search's test of the current line of a search table: its window holds
 // time.  The filter-record rule of a search table calls this with the time
 // of the search, read when the line is tested.
-bool Accepts(TDataSet &line, TDateTime time);
+// With a date, also: the line is valid on it (ValidOn), where the table has
+// the fields GueltigAb and GueltigBis (a file without them: every day).
+bool Accepts(TDataSet &line, TDateTime time, std::optional<TDateTime> date = std::nullopt);
 
 // How many characters of the company's dial prefix and name a result line
 // shows (the company file holds more).
@@ -122,7 +125,9 @@ TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &
 // Runs a search on a search table: closes it (the previous result goes),
 // gives it the filter text for zone and day, opens it and orders it by price
 // (index "TarifIx"), on the cheapest line.  The table's filter-record rule
-// decides which times apply.
+// decides which times apply.  On a file with days of validity the table
+// gets the fields GueltigAb and GueltigBis (owned by the table's owner, in
+// no grid's columns) the first time, so that the rule can read them.
 void Open(TDidoZazuz &table, const std::string &zone, const std::string &day);
 
 // One line of a search's result, with its company's dial prefix and name as
