@@ -7,10 +7,12 @@
 #include "tariff/CallData.h"
 #include "tariff/CallLogReport.h"
 #include "tariff/CallPrice.h"
+#include "tariff/TariffCheck.h"
 #include "tariff/TariffReader.h"
 
 #include "framework/Format.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Text.h"
 #include "tests/tariff/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +278,39 @@ TEST(DatedCallList, EachCallIsPricedAtTheLinesOfItsOwnDate)
     EXPECT_EQ(report.Months[0].Month, "2026-06");
     EXPECT_EQ(report.Months[0].CheapestFirma, "Fest");
     EXPECT_EQ(report.Months[1].CheapestFirma, "Spaet");
+}
+
+TEST(DatedCheck, OverlapsOnCommonDaysGapsOfEachStretchOfDaysDaysWithoutLinesAndLinesNeverValid)
+{
+    const TDateTime jun30 = date(2026, 6, 30), jul1 = date(2026, 7, 1), jul3 = date(2026, 7, 3),
+                    jul15 = date(2026, 7, 15), jul31 = date(2026, 7, 31), aug1 = date(2026, 8, 1);
+    auto dated = [](double from, double to, double price, int id, TDateTime first, TDateTime last) {
+        TResultLine l = tarifftest::resultLine(from, to, price, id, "");
+        l.GueltigAb = first;
+        l.GueltigBis = last;
+        return l;
+    };
+    const std::vector<TResultLine> lines{
+        dated(0, 1, 0.10, 1, 0, jun30),
+        dated(0, tarifftest::at(18, 0), 0.05, 1, jul1, 0),
+        dated(tarifftest::at(8, 0), tarifftest::at(9, 0), 0.07, 1, jul15, jul31), // within the set from July
+        dated(0, 1, 0.07, 1, aug1, jul1),                                          // last day before the first
+        dated(0, 1, 0.08, 2, 0, jun30),
+        dated(0, 1, 0.06, 2, jul3, 0), // 1 and 2 July without a line
+    };
+    Texts found;
+    for (const tariffcheck::TFinding &f : tariffcheck::Check(lines, {{1, "Wechsel"}, {2, "Fest"}}))
+        found.push_back(testsupport::u(f.Text));
+    EXPECT_EQ(found, (Texts{
+                         "Wechsel (ID 1), City, WT: 00:00–24:00 (01.08.2026–01.07.2026): der letzte Tag liegt vor "
+                         "dem ersten, die Zeile gilt nie",
+                         "Wechsel (ID 1), City, WT: 00:00–18:00 (ab 01.07.2026) überschneidet sich mit 08:00–09:00 "
+                         "(15.07.2026–31.07.2026)",
+                         "Wechsel (ID 1), City, WT: 01.07.2026–14.07.2026: Lücke von 18:00 bis 24:00",
+                         "Wechsel (ID 1), City, WT: 15.07.2026–31.07.2026: Lücke von 18:00 bis 24:00",
+                         "Wechsel (ID 1), City, WT: ab 01.08.2026: Lücke von 18:00 bis 24:00",
+                         "Fest (ID 2), City, WT: an keinem Tag vom 01.07.2026 bis 02.07.2026 gilt eine Zeile",
+                     }));
 }
 
 } // namespace
