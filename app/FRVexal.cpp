@@ -579,6 +579,7 @@ void TFRVexal::TarifeClick()
 {
     DMT->MTbSuchErg->Close();
     const TDateTime now = Clock();
+    FSearchDate = std::floor(now);
     MEdZeit->SetText(searchrules::StartTimeText(MEdZeit->Text(), now));
     if (HCBTarifzonen->currentIndex() == -1 && HCBTarifzonen->count() > 0)
         HCBTarifzonen->setCurrentIndex(0);
@@ -592,10 +593,11 @@ void TFRVexal::TarifeClick()
 
 // The time box is read at every test.  A text that names no time (the user
 // is typing while the result is read further) rejects the line silently.
+// The lines are those valid on the search's date.
 void TFRVexal::MTbSuchErgFilterRecord(TDataSet &dataSet, bool &accept)
 {
     TDateTime time = 0;
-    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) && searchrules::Accepts(dataSet, time);
+    accept = searchrules::TryTimeOfDay(MEdZeit->Text(), time) && searchrules::Accepts(dataSet, time, FSearchDate);
 }
 
 void TFRVexal::MTbSuchErgAfterScroll(TDataSet &dataSet)
@@ -722,7 +724,12 @@ void TFRVexal::Gesprchskosten1Click()
 void TFRVexal::Tagesverlauf1Click()
 {
     const TSearchChoice choice = searchChoice();
-    TDlgTagesverlauf dialog(this, zoneDayLines(), HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
+    // The day's chart is today's: the lines valid on today's date.
+    const TDateTime today = std::floor(Clock());
+    const searchrules::TLinesOf todaysLines = [this, today](const std::string &zone, const std::string &day) {
+        return searchrules::LinesValidOn(ZoneDayLines(zone, day), today);
+    };
+    TDlgTagesverlauf dialog(this, todaysLines, HistoryItems(THistoryBox::Tarifzonen), choice.zone, HistoryItems(THistoryBox::Tag), choice.day);
     dialog.exec();
 }
 

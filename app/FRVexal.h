@@ -156,6 +156,9 @@ private:
     std::string FSettingsFolder;
     // Made on first use, on the data module's file names.
     std::unique_ptr<searchrules::TTariffReader> FTariffReader;
+    // The date the search's lines are valid on: today by the clock when the
+    // search ran.
+    TDateTime FSearchDate = 0;
 
     void centreOnDesktop();
 

@@ -69,6 +69,9 @@ struct TFileLayout {
     const char *what; // the table in messages: "Die Abrechnungstabelle"
     std::vector<TNewTableField> fields;
     TNewTableIndex index;
+    // Fields read when the file has them, after those: a file of an older
+    // layout goes on working without them.  Not made by createFile.
+    std::vector<TNewTableField> later = {};
 };
 
 const TFileLayout &billingLayout()
@@ -80,7 +83,8 @@ const TFileLayout &billingLayout()
                                      {"Folgetakt", 'I', 0, true, "1", "60"},
                                      {"Einwahl", 'C', 0, false, "0", "0"},
                                      {"Mindestpreis", 'C', 0, false, "0", "0"}},
-                                    {"IdIx", {0, 1}}};
+                                    {"IdIx", {0, 1}},
+                                    {{"GueltigAb", 'D', 0, false, "", ""}, {"GueltigBis", 'D', 0, false, "", ""}}};
     return layout;
 }
 
@@ -128,18 +132,23 @@ std::vector<Row> readTable(const std::string &file, const TFileLayout &layout,
     } catch (const Exception &) {
         throw EDatabaseError(unreadable);
     }
+    // The fields of layout, then its later ones (nullptr where missing).
     std::vector<const TField *> found;
-    for (const TNewTableField &expected : layout.fields) {
+    auto find = [&](const TNewTableField &expected, bool required) {
         const TFieldType type = FieldTypeOfLetter(expected.Type);
         const TField *field = table.FindField(expected.Name);
-        if (!field)
+        if (!field && required)
             throw EDatabaseError(message("%s „%s“ hat kein Feld „%s“.", {what, file, expected.Name}));
-        if (field->DataType() != type)
+        if (field && field->DataType() != type)
             throw EDatabaseError(message("%s „%s“: das Feld „%s“ ist vom Typ %s, erwartet ist %s.",
                                          {what, file, expected.Name, typeName(field->DataType()),
                                           typeName(type)}));
         found.push_back(field);
-    }
+    };
+    for (const TNewTableField &expected : layout.fields)
+        find(expected, true);
+    for (const TNewTableField &expected : layout.later)
+        find(expected, false);
     std::vector<Row> rows;
     try {
         for (table.First(); !table.Eof(); table.Next())
@@ -187,6 +196,8 @@ std::vector<TBillingRule> ReadBillingRules(const std::string &file)
                                        rule.Folgetakt = f[3]->AsInteger();
                                        rule.Einwahl = f[4]->AsCurrency();
                                        rule.Mindestpreis = f[5]->AsCurrency();
+                                       rule.GueltigAb = f[6] ? f[6]->AsDateTime() : 0;
+                                       rule.GueltigBis = f[7] ? f[7]->AsDateTime() : 0;
                                        return rule;
                                    });
 }
@@ -245,6 +256,15 @@ void ownFaults(const TPrefix &prefix, std::vector<std::string> &faults)
         faults.push_back(message("%s: ohne Tarifzone.", {row}));
 }
 
+// Two rows for one company and zone that are valid on a common day: which
+// of them bills a call on that day could not be told.  Rows of the same
+// company and zone for different days are a change of its billing.
+bool sameDays(const TBillingRule &a, const TBillingRule &b)
+{
+    return a.ID == b.ID && a.Tarifzone == b.Tarifzone &&
+           searchrules::ValidTogether(a.GueltigAb, a.GueltigBis, b.GueltigAb, b.GueltigBis);
+}
+
 std::string twice(const std::string &row) { return message("%s: steht zweimal in der Tabelle.", {row}); }
 
 } // namespace
@@ -252,10 +272,10 @@ std::string twice(const std::string &row) { return message("%s: steht zweimal in
 std::vector<std::string> BillingRuleFaults(const std::vector<TBillingRule> &rules)
 {
     std::vector<std::string> faults;
-    std::set<std::pair<int, std::string>> seen;
     for (const TBillingRule &rule : rules) {
         ownFaults(rule, faults);
-        if (!seen.insert({rule.ID, rule.Tarifzone}).second)
+        if (std::any_of(rules.begin(), rules.begin() + (&rule - rules.data()),
+                        [&rule](const TBillingRule &earlier) { return sameDays(earlier, rule); }))
             faults.push_back(twice(BillingRowText(rule)));
     }
     return faults;
@@ -266,7 +286,7 @@ std::vector<std::string> BillingRuleFaults(const TBillingRule &rule, const std::
     std::vector<std::string> faults;
     ownFaults(rule, faults);
     if (std::any_of(others.begin(), others.end(), [&rule](const TBillingRule &other) {
-            return other.ID == rule.ID && other.Tarifzone == rule.Tarifzone;
+            return sameDays(other, rule);
         }))
         faults.push_back(twice(BillingRowText(rule)));
     return faults;

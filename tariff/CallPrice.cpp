@@ -87,10 +87,11 @@ struct TTimedLine {
     searchrules::TSecondRange seconds;
 };
 
-// One company's lines for each kind of day (0: weekday, 1: weekend).
+// One company's lines for each date the call's clock shows (from the walk's
+// firstDate on): those of the date's kind of day valid on it.
 struct TCompanyLines {
     const TResultLine *first = nullptr;
-    std::array<std::vector<TTimedLine>, 2> byKind;
+    std::vector<std::vector<TTimedLine>> byDate;
 };
 
 // The call as pricing walks it: the date of its start, the clock over its
@@ -226,7 +227,7 @@ TOffer priceCompany(const TCompanyLines &company, const TBillingRule &rule, cons
         const int64_t at = walk.clock[piece].Wall + (offset - walk.clock[piece].From);
         const int64_t date = floorDiv(at, kSecondsOfDay);
         const int second = static_cast<int>(at - date * kSecondsOfDay);
-        const std::vector<TTimedLine> &lines = company.byKind[walk.kinds[date - walk.firstDate]];
+        const std::vector<TTimedLine> &lines = company.byDate[date - walk.firstDate];
         const TTimedLine *chosen = lineAt(lines, second);
         if (!chosen) {
             offer.Complete = false;
@@ -299,11 +300,12 @@ std::string DayKind(TDateTime date)
     return isWeekend(dayOf(date)) ? kWeekend : kWeekday;
 }
 
-TBillingRule BillingOf(const std::vector<TBillingRule> &rules, int id, const std::string &zone)
+TBillingRule BillingOf(const std::vector<TBillingRule> &rules, int id, const std::string &zone,
+                       std::optional<TDateTime> date)
 {
     const TBillingRule *forCompany = nullptr;
     for (const TBillingRule &rule : rules) {
-        if (rule.ID != id)
+        if (rule.ID != id || (date && !searchrules::ValidOn(rule.GueltigAb, rule.GueltigBis, *date)))
             continue;
         if (!rule.Tarifzone.empty() && rule.Tarifzone == zone)
             return rule;
@@ -456,21 +458,30 @@ std::vector<TOffer> PriceCall(const std::vector<TResultLine> &weekdayLines, cons
                               const std::vector<TBillingRule> &rules, const TCall &call)
 {
     const TWalk walk = walkOf(call);
+    const size_t dates = walk.kinds.size();
     std::map<int, TCompanyLines> companies;
     for (int kind : {0, 1}) {
         if (std::find(walk.kinds.begin(), walk.kinds.end(), kind) == walk.kinds.end())
             continue;
         for (const TResultLine &line : kind == 0 ? weekdayLines : weekendLines) {
-            TCompanyLines &company = companies[line.ID];
-            if (!company.first)
-                company.first = &line;
-            company.byKind[kind].push_back({&line, searchrules::SecondsOf(line.ZeitAnfang, line.ZeitEnde)});
+            const searchrules::TSecondRange seconds = searchrules::SecondsOf(line.ZeitAnfang, line.ZeitEnde);
+            for (size_t d = 0; d < dates; ++d) {
+                const auto date = static_cast<TDateTime>(walk.startDay + walk.firstDate + static_cast<int64_t>(d));
+                if (walk.kinds[d] != kind || !searchrules::ValidOn(line.GueltigAb, line.GueltigBis, date))
+                    continue;
+                TCompanyLines &company = companies[line.ID];
+                if (!company.first) {
+                    company.first = &line;
+                    company.byDate.resize(dates);
+                }
+                company.byDate[d].push_back({&line, seconds});
+            }
         }
     }
     std::vector<TOffer> offers;
     offers.reserve(companies.size());
     for (const auto &[id, company] : companies) {
-        const TBillingRule rule = BillingOf(rules, id, call.Tarifzone);
+        const TBillingRule rule = BillingOf(rules, id, call.Tarifzone, static_cast<TDateTime>(walk.startDay));
         checkRule(rule);
         offers.push_back(priceCompany(company, rule, walk));
     }

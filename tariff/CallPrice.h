@@ -50,6 +50,9 @@ struct TBillingRule {
     int Folgetakt = 60;
     Currency Einwahl;
     Currency Mindestpreis;
+    // The first and last day the row bills (searchrules::ValidOn); 0: open.
+    TDateTime GueltigAb = 0;
+    TDateTime GueltigBis = 0;
 };
 
 // One row of the prefix file: numbers beginning with Vorwahl (digits) are
@@ -61,7 +64,10 @@ struct TPrefix {
 
 // The rule that bills a company's calls into zone: its row for that zone,
 // else its row with an empty zone, else 60/60 without fee or least price.
-TBillingRule BillingOf(const std::vector<TBillingRule> &rules, int id, const std::string &zone);
+// With a date, only rows valid on that date count (a call is billed by the
+// rule of the day it starts).
+TBillingRule BillingOf(const std::vector<TBillingRule> &rules, int id, const std::string &zone,
+                       std::optional<TDateTime> date = std::nullopt);
 
 // The zone of a dialled number: the longest prefix that begins it wins.  A
 // number without a leading 0 is a local call, read as ownAreaCode followed
@@ -132,7 +138,8 @@ struct TOffer {
     int ID = 0;
     std::string Firma;
     std::string Netzvorwahl;
-    // The rule the call was billed by (BillingOf for the call's zone).
+    // The rule the call was billed by (BillingOf for the call's zone and
+    // start date).
     TBillingRule Billing;
     // False when an increment of the call starts where the company has no
     // line: then GapAt is its date and time of day (to the second),
@@ -171,7 +178,7 @@ void CheckCall(const TCall &call);
 std::vector<std::string> DayKinds(const TCall &call);
 
 // The offers of every company that has a line in the call's zone on a kind
-// of day the call touches (linesOf is asked once for each such kind):
+// of day the call touches, valid on a date it touches (linesOf is asked once for each such kind):
 //
 // - The call is cut into increments: the first lasts ErsterTakt seconds,
 //   each further one Folgetakt, until the length is covered; the last is
@@ -180,7 +187,9 @@ std::vector<std::string> DayKinds(const TCall &call);
 //   start as the zone's clock shows it (the call's start plus the real
 //   seconds before the increment, across any jump of the clock;
 //   searchrules::SecondsOf: ZeitAnfang <= t < ZeitEnde, to the second)
-//   among the lines of the kind of day of that clock's date; where two apply
+//   among the lines of the kind of day of that clock's date valid on that
+//   date (searchrules::ValidOn: a call across midnight into a day of other
+//   lines takes them from midnight); where two apply
 //   the cheaper counts, at equal prices the one linesOf gave first.
 // - An increment costs Tarif (per minute) × its seconds / 60.  The
 //   increments are summed exactly and rounded once to four decimals, halves

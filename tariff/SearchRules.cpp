@@ -1,6 +1,7 @@
 #include "tariff/SearchRules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/Format.h"
 
@@ -41,6 +42,38 @@ std::string StartTimeText(const std::string &text, TDateTime now)
 int DefaultDayIndex(const std::string &weekdayName)
 {
     return weekdayName == "Samstag" || weekdayName == "Sonntag" ? 0 : 1;
+}
+
+namespace {
+
+// The date of a value as a day number: its whole part, as the date-time
+// values count days (a time of day never makes it the day before).
+double dateOf(TDateTime value) { return std::trunc(value); }
+
+} // namespace
+
+bool ValidOn(TDateTime first, TDateTime last, TDateTime date)
+{
+    const double day = dateOf(date);
+    return (first == 0 || dateOf(first) <= day) && (last == 0 || day <= dateOf(last));
+}
+
+bool ValidTogether(TDateTime firstA, TDateTime lastA, TDateTime firstB, TDateTime lastB)
+{
+    auto never = [](TDateTime first, TDateTime last) { return first != 0 && last != 0 && dateOf(last) < dateOf(first); };
+    if (never(firstA, lastA) || never(firstB, lastB))
+        return false;
+    return (firstA == 0 || lastB == 0 || dateOf(firstA) <= dateOf(lastB)) &&
+           (firstB == 0 || lastA == 0 || dateOf(firstB) <= dateOf(lastA));
+}
+
+std::vector<TResultLine> LinesValidOn(const std::vector<TResultLine> &lines, TDateTime date)
+{
+    std::vector<TResultLine> valid;
+    for (const TResultLine &line : lines)
+        if (ValidOn(line.GueltigAb, line.GueltigBis, date))
+            valid.push_back(line);
+    return valid;
 }
 
 bool Applies(TDateTime start, TDateTime end, TDateTime time)
@@ -129,9 +162,15 @@ std::string TimeText(TDateTime time)
     return time >= DayEnd ? "24:00" : FormatDateTime("hh:mm", time);
 }
 
-bool Accepts(TDataSet &line, TDateTime time)
+bool Accepts(TDataSet &line, TDateTime time, std::optional<TDateTime> date)
 {
-    return Applies(line.FieldByName("ZeitAnfang").AsDateTime(), line.FieldByName("ZeitEnde").AsDateTime(), time);
+    if (!Applies(line.FieldByName("ZeitAnfang").AsDateTime(), line.FieldByName("ZeitEnde").AsDateTime(), time))
+        return false;
+    if (!date)
+        return true;
+    const TField *ab = line.FindField("GueltigAb");
+    const TField *bis = line.FindField("GueltigBis");
+    return !ab || !bis || ValidOn(ab->AsDateTime(), bis->AsDateTime(), *date);
 }
 
 namespace {
@@ -183,6 +222,16 @@ void Open(TDidoZazuz &table, const std::string &zone, const std::string &day)
     table.Close();
     table.SetFilter(FilterText(zone, day));
     table.Open();
+    // The table's fields are stored ones: a date field the file has gained
+    // since gets its field object here, the table opening once more.
+    const bool dated =
+        table.FieldDefs().IndexOf("GueltigAb") >= 0 && table.FieldDefs().IndexOf("GueltigBis") >= 0;
+    if (dated && !table.FindField("GueltigAb")) {
+        table.Close();
+        newField<TDateTimeField>(table.Owner(), table, "GueltigAb");
+        newField<TDateTimeField>(table.Owner(), table, "GueltigBis");
+        table.Open();
+    }
     table.SetIndexName("TarifIx");
 }
 
@@ -199,6 +248,10 @@ std::vector<TResultLine> ReadLines(TDidoZazuz &table)
         line.ZeitEnde = table.FieldByName("ZeitEnde").AsDateTime();
         line.Tarifzone = table.FieldByName("Tarifzone").AsString();
         line.Tag = table.FieldByName("Tag").AsString();
+        if (const TField *ab = table.FindField("GueltigAb"))
+            line.GueltigAb = ab->AsDateTime();
+        if (const TField *bis = table.FindField("GueltigBis"))
+            line.GueltigBis = bis->AsDateTime();
         lines.push_back(std::move(line));
     }
     table.First();

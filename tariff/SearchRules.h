@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ int DefaultDayIndex(const std::string &weekdayName);
 // after its start never applies, so an end of 00:00 is never reached; an end
 // of 24:00 (DayEnd) takes in 23:59, the last minute a search can name.
 bool Applies(TDateTime start, TDateTime end, TDateTime time);
+
+// The days a tariff line or billing row is valid: from its first to its
+// last day, both counted, either open when it is 0 (a date field without a
+// value; a file without the two fields holds none).  Only the date of each
+// value counts, not a time of day.  A last day before the first is valid on
+// no day.
+bool ValidOn(TDateTime first, TDateTime last, TDateTime date);
+
+// Whether some day is valid for both [firstA, lastA] and [firstB, lastB]
+// (ValidOn's days, 0 open).
+bool ValidTogether(TDateTime firstA, TDateTime lastA, TDateTime firstB, TDateTime lastB);
 
 // The time of day the time box gives for a minute of the day (0 to 1439).
 TDateTime TimeOfMinute(int minute);
@@ -84,7 +96,9 @@ std::string TimeText(TDateTime time);
 // The search's test of the current line of a search table: its window holds
 // time.  The filter-record rule of a search table calls this with the time
 // of the search, read when the line is tested.
-bool Accepts(TDataSet &line, TDateTime time);
+// With a date, also: the line is valid on it (ValidOn), where the table has
+// the fields GueltigAb and GueltigBis (a file without them: every day).
+bool Accepts(TDataSet &line, TDateTime time, std::optional<TDateTime> date = std::nullopt);
 
 // How many characters of the company's dial prefix and name a result line
 // shows (the company file holds more).
@@ -111,7 +125,9 @@ TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &
 // Runs a search on a search table: closes it (the previous result goes),
 // gives it the filter text for zone and day, opens it and orders it by price
 // (index "TarifIx"), on the cheapest line.  The table's filter-record rule
-// decides which times apply.
+// decides which times apply.  On a file with days of validity the table
+// gets the fields GueltigAb and GueltigBis (owned by the table's owner, in
+// no grid's columns) the first time, so that the rule can read them.
 void Open(TDidoZazuz &table, const std::string &zone, const std::string &day);
 
 // One line of a search's result, with its company's dial prefix and name as
@@ -125,10 +141,16 @@ struct TResultLine {
     TDateTime ZeitEnde = 0;
     std::string Tarifzone;
     std::string Tag;
+    // The first and last day of validity (ValidOn); 0: open.
+    TDateTime GueltigAb = 0;
+    TDateTime GueltigBis = 0;
 };
 
+// The lines of lines valid on date (ValidOn), in their order.
+std::vector<TResultLine> LinesValidOn(const std::vector<TResultLine> &lines, TDateTime date);
+
 // Where a dialog gets its lines: every tariff line of a zone and kind of
-// day, whatever its time.
+// day, whatever its time and its days of validity.
 using TLinesOf = std::function<std::vector<TResultLine>(const std::string &zone, const std::string &day)>;
 
 // The lines of an open search table, from its first to its last, in the

@@ -2,7 +2,11 @@
 // zone and kind of day, the minutes of the day no line covers, lines whose
 // windows overlap, lines whose end is not after their start (the search never
 // finds them), lines whose ID names no company and prices that are not above
-// zero.
+// zero.  Lines with days of validity are judged on the days they are valid:
+// gaps in each stretch of days over which the valid lines stay the same
+// (the text begins with its days, "ab 01.07.2026: Lücke von ..."), overlaps
+// of lines valid on a common day, days between two sets on which no line is
+// valid, and lines whose last day lies before their first.
 #pragma once
 
 #include <map>

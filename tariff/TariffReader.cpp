@@ -61,6 +61,8 @@ struct TTariffReader::TStoredLine {
     Currency Tarif;
     TDateTime ZeitAnfang = 0;
     TDateTime ZeitEnde = 0;
+    TDateTime GueltigAb = 0;
+    TDateTime GueltigBis = 0;
     int ID = 0;
     uint32_t Tarifzone = 0;
     uint32_t Tag = 0;
@@ -134,6 +136,10 @@ TTariffReader::TStoredLines TTariffReader::read(std::optional<TDateTime> time)
     const TImageField ende = FTariffs->ImageField("ZeitEnde");
     const TImageField zone = FTariffs->ImageField("Tarifzone");
     const TImageField tag = FTariffs->ImageField("Tag");
+    // A file of the older layout has no days of validity: its lines are
+    // valid on every day.
+    const std::optional<TImageField> ab = optionalField("GueltigAb");
+    const std::optional<TImageField> bis = optionalField("GueltigBis");
     TStoredLines stored;
     FTariffs->ReadThrough([&](const uint8_t *image) {
         TStoredLine line;
@@ -145,10 +151,21 @@ TTariffReader::TStoredLines TTariffReader::read(std::optional<TDateTime> time)
         line.ID = id.AsInteger(image);
         line.Tarifzone = stored.numberOf(zone.AsText(image));
         line.Tag = stored.numberOf(tag.AsText(image));
+        if (ab)
+            line.GueltigAb = ab->AsDateTime(image);
+        if (bis)
+            line.GueltigBis = bis->AsDateTime(image);
         stored.Lines.push_back(line);
     });
     FTariffs->Close();
     return stored;
+}
+
+std::optional<TImageField> TTariffReader::optionalField(const std::string &name)
+{
+    if (!FTariffs->FindField(name))
+        return std::nullopt;
+    return FTariffs->ImageField(name);
 }
 
 TResultLine TTariffReader::resultLine(const TStoredLine &stored, const TStoredLines &all,
@@ -161,6 +178,8 @@ TResultLine TTariffReader::resultLine(const TStoredLine &stored, const TStoredLi
     line.ZeitEnde = stored.ZeitEnde;
     line.Tarifzone = all.Texts[stored.Tarifzone];
     line.Tag = all.Texts[stored.Tag];
+    line.GueltigAb = stored.GueltigAb;
+    line.GueltigBis = stored.GueltigBis;
     if (auto company = companies.find(line.ID); company != companies.end()) {
         line.Firma = company->second.Firma;
         line.Netzvorwahl = company->second.Netzvorwahl;

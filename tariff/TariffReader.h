@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/ImageField.h"
 #include "tariff/SearchRules.h"
 #include "framework/Component.h"
 
@@ -46,6 +47,8 @@ public:
     // line's ID.
     std::vector<TResultLine> Lines(const std::string &zone, const std::string &day,
                                    std::optional<TDateTime> time = std::nullopt);
+    // The lines carry their days of validity (GueltigAb, GueltigBis; 0 when
+    // the file has no such fields): they are given whatever their dates.
     // Every line of the tariff file, in the file's order, with the names of
     // companies (as Companies() gave them).
     std::vector<TResultLine> AllLines(const std::map<int, TCompany> &companies);
@@ -59,6 +62,8 @@ private:
     // The lines of the open tariff table from first to last (those that
     // apply at time, when given); closes it.
     TStoredLines read(std::optional<TDateTime> time);
+    // The open tariff table's field name, when the file has it.
+    std::optional<TImageField> optionalField(const std::string &name);
     // A stored line of all with its texts and its company's.
     static TResultLine resultLine(const TStoredLine &stored, const TStoredLines &all,
                                   const std::map<int, TCompany> &companies);

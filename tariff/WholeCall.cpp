@@ -1,5 +1,6 @@
 #include "tariff/WholeCall.h"
 
+#include <algorithm>
 
 namespace wholecall {
 
@@ -41,11 +42,23 @@ std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines
     // Billed 60/60 without fee or least price, on a date whose kind of day
     // does not matter: the same lines stand for both kinds, so the call
     // stays on them past midnight.
+    // The lines are those of the caller's day, chosen by their days of
+    // validity already: the call's date 0 must not drop a dated one.
+    std::vector<searchrules::TResultLine> undated;
+    const bool dated = std::any_of(lines.begin(), lines.end(), [](const searchrules::TResultLine &line) {
+        return line.GueltigAb != 0 || line.GueltigBis != 0;
+    });
+    if (dated) {
+        undated = lines;
+        for (searchrules::TResultLine &line : undated)
+            line.GueltigAb = line.GueltigBis = 0;
+    }
+    const std::vector<searchrules::TResultLine> &dayLines = dated ? undated : lines;
     callprice::TCall call;
     call.Start = searchrules::TimeOfMinute(startMinute % searchrules::kMinutesOfDay);
     call.Seconds = minutes * 60;
     std::vector<TOffer> offers;
-    for (const callprice::TOffer &priced : callprice::PriceCall(lines, lines, {}, call))
+    for (const callprice::TOffer &priced : callprice::PriceCall(dayLines, dayLines, {}, call))
         offers.push_back(OfferOf(priced));
     return offers;
 }

@@ -49,7 +49,8 @@ struct TOffer {
 // day, 0 to 1439) and lasting minutes started minutes: the complete offers
 // cheapest first (equal totals by name, then ID), then the incomplete ones by
 // name and ID.  Where two lines of a company apply at the same minute, the
-// cheaper one counts, as it heads the search's result.
+// cheaper one counts, as it heads the search's result.  The lines' days of
+// validity do not count here: the caller gives those of its day.
 std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &lines, int startMinute, int minutes);
 
 // A call's offer in whole minutes: the seconds charged in each window cut to

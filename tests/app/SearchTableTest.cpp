@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -60,10 +62,12 @@ protected:
     }
 
     // Runs a search at time, as the program does; answers its lines.
-    std::vector<searchrules::TResultLine> lines(const std::string &zone, const std::string &day, TDateTime time)
+    std::vector<searchrules::TResultLine> lines(const std::string &zone, const std::string &day, TDateTime time,
+                                                std::optional<TDateTime> date = std::nullopt)
     {
         TDidoZazuz &t = *module->MTbSuchErg;
-        t.SetOnFilterRecord([time](TDataSet &table, bool &accept) { accept = searchrules::Accepts(table, time); });
+        t.SetOnFilterRecord(
+            [time, date](TDataSet &table, bool &accept) { accept = searchrules::Accepts(table, time, date); });
         module->MTbGesellschaft->Open();
         searchrules::Open(t, zone, day);
         return searchrules::ReadLines(t);
@@ -237,6 +241,36 @@ TEST_F(SearchTableTest, EqualPricesComeInTheSameOrderFromTheSearchAndTheReader)
     const Lines changed = {"3 300 06:00", "2 300 00:00", "4 300 00:00", "1 500 08:00", "2 500 00:00", "4 500 08:00"};
     EXPECT_EQ(shown(lines("Gleich", "WT", at(9, 0))), changed);
     EXPECT_EQ(shown(reader.Lines("Gleich", "WT", at(9, 0))), changed);
+}
+
+// Next month's prices entered today: today's search finds today's lines, a
+// search of a day of next month the new ones; both sets stay in the file.
+TEST_F(SearchTableTest, ADatedFileGivesTheLinesValidOnTheSearchsDate)
+{
+    using Lines = std::vector<std::string>;
+    module.reset();
+    std::filesystem::remove("Data/tarife.mti");
+    const TDateTime jun30 = EncodeDate(2026, 6, 30), jul1 = EncodeDate(2026, 7, 1);
+    tarifftest::makeDatedTariffFile({
+        {at(0, 0), DayEnd, "City", 0.09, "WT", 1, enginetest::null, jun30},
+        {at(0, 0), DayEnd, "City", 0.04, "WT", 1, jul1, enginetest::null},
+        {at(0, 0), DayEnd, "City", 0.12, "WT", 2},
+    });
+    module = std::make_unique<TDMT>(nullptr);
+    EXPECT_EQ(search("City", "WT", at(12, 0)), (Lines{"Billig 0,0400 DM", "Billig 0,0900 DM", "Übersee 0,1200 DM"}))
+        << "without a date every line";
+    const auto on = [&](TDateTime date) {
+        Lines shown;
+        for (const searchrules::TResultLine &line : lines("City", "WT", at(12, 0), date))
+            shown.push_back(testsupport::u(line.Firma) + " " + std::to_string(line.Tarif.value));
+        return shown;
+    };
+    EXPECT_EQ(on(jun30), (Lines{"Billig 900", "Übersee 1200"}));
+    EXPECT_EQ(on(jul1), (Lines{"Billig 400", "Übersee 1200"}));
+    const auto found = lines("City", "WT", at(12, 0), jul1);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].GueltigAb, jul1);
+    EXPECT_EQ(found[0].GueltigBis, 0);
 }
 
 } // namespace

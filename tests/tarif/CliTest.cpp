@@ -432,6 +432,60 @@ TEST_F(TarifCall, AFridayCallPastMidnightGoesOnAtWeekendPricesAndGapsComeLast)
                                    "Gamma,01033,01033,1/1 mind. 0.3000,0.0000,,Lücke um 00:00 am 12.12.2026\r\n");
 }
 
+// A price change on 1 July 2026 (a Wednesday), in files made by mti from a
+// schema with the two date fields and CSV with dates in those columns:
+//   Alpha 01011  Fern 0.12 up to 30.06., 0.06 from 01.07.; 60/60 up to
+//                30.06., 1/1 from 01.07.
+//   Beta  01022  Fern 0.10 on every day, 60/60
+TEST_F(TarifCall, ADatedPriceChangePricesEachSideAndAcrossMidnightAtItsOwnLines)
+{
+    const std::string dates = "field GueltigAb D\nfield GueltigBis D\n";
+    testsupport::writeFile(dir.file("tarife-dated.schema"),
+                           testsupport::readFile(kData + "tarife.schema") + dates);
+    testsupport::writeFile(dir.file("takte-dated.schema"), testsupport::readFile(kData + "takte.schema") + dates);
+    tariffs = tableOf(dir, "tarife-dated", dir.file("tarife-dated.schema"),
+                      "ZeitAnfang,ZeitEnde,Tarifzone,Tarif,Tag,ID,GueltigAb,GueltigBis\n"
+                      "00:00,24:00,Fern,0.12,WT,1,,2026-06-30\n"
+                      "00:00,24:00,Fern,0.06,WT,1,2026-07-01,\n"
+                      "00:00,24:00,Fern,0.1,WT,2,,\n");
+    takte = tableOf(dir, "takte-dated", dir.file("takte-dated.schema"),
+                    "ID,Tarifzone,ErsterTakt,Folgetakt,Einwahl,Mindestpreis,GueltigAb,GueltigBis\n"
+                    "1,,60,60,0,0,,2026-06-30\n"
+                    "1,,1,1,0,0,2026-07-01,\n"
+                    "2,,60,60,0,0,,\n");
+    auto price = [&](const std::string &date, const std::string &time, const std::string &seconds) {
+        auto r = call({"--date", date, "--time", time, "--duration", seconds, "--zone", "Fern"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    // Tuesday 30 June 12:00, 90 s: Alpha 2 min × 0.12 = 0.24, Beta 0.20.
+    EXPECT_EQ(price("2026-06-30", "12:00", "90"), kCallHeader + "Beta,01022,01022,60/60,0.0000,0.2000,\"\"\r\n"
+                                                                "Alpha,01011,01011,60/60,0.0000,0.2400,\"\"\r\n");
+    // Wednesday 1 July 12:00, 90 s: Alpha 90 s × 0.06 / 60 = 0.09 (1/1).
+    EXPECT_EQ(price("2026-07-01", "12:00", "90"), kCallHeader + "Alpha,01011,01011,1/1,0.0000,0.0900,\"\"\r\n"
+                                                                "Beta,01022,01022,60/60,0.0000,0.2000,\"\"\r\n");
+    // 30 June 23:59, 3 min, billed 60/60 as on its start day: Alpha 1 min at
+    // 0.12 and from midnight 2 min at 0.06 = 0.24; Beta 0.30.
+    EXPECT_EQ(price("2026-06-30", "23:59", "180"), kCallHeader + "Alpha,01011,01011,60/60,0.0000,0.2400,\"\"\r\n"
+                                                                 "Beta,01022,01022,60/60,0.0000,0.3000,\"\"\r\n");
+
+    // The search of a date finds the lines valid on it.
+    auto search = [&](const std::string &date) {
+        auto r = tarif({"search", tariffs, companies, "--time", "12:00", "--zone", "Fern", "--day", "WT", "--date", date});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.out;
+    };
+    const std::string header = "Tarif,Netzvorwahl,Firma,ZeitAnfang,ZeitEnde,Tarifzone,Tag\r\n";
+    EXPECT_EQ(search("2026-06-30"), header + "0.1000,01022,Beta,00:00,24:00,Fern,WT\r\n"
+                                             "0.1200,01011,Alpha,00:00,24:00,Fern,WT\r\n");
+    EXPECT_EQ(search("2026-07-01"), header + "0.0600,01011,Alpha,00:00,24:00,Fern,WT\r\n"
+                                             "0.1000,01022,Beta,00:00,24:00,Fern,WT\r\n");
+    EXPECT_EQ(tarif({"search", tariffs, companies, "--time", "12:00", "--zone", "Fern", "--day", "WT", "--date",
+                     "2026-02-30"})
+                  .exitCode,
+              2);
+}
+
 TEST_F(TarifCall, TheLongestPrefixOfTheNumberChoosesTheZoneAndTheNumberIsDialledAfterThePrefix)
 {
     // 0621 555-12: 0621 (City) and not 062 (Regio).  Wednesday 10:00, 90 s:

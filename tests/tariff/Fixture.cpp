@@ -68,6 +68,22 @@ void makeBillingFile(const std::vector<Row> &rows)
              {{"IdIx", {0, 1}, false}}, rows);
 }
 
+void makeDatedTariffFile(const std::vector<Row> &rows)
+{
+    makeFile("Data/tarife.mti",
+             {{"ZeitAnfang", 'D', 0}, {"ZeitEnde", 'D', 0}, {"Tarifzone", 'S', 13}, {"Tarif", 'C', 0},
+              {"Tag", 'S', 11}, {"ID", 'I', 0}, {"GueltigAb", 'D', 0}, {"GueltigBis", 'D', 0}},
+             {{"TarifIx", {3}, false}, {"IdIx", {5}, false}}, rows);
+}
+
+void makeDatedBillingFile(const std::vector<Row> &rows)
+{
+    makeFile("Data/takte.mti",
+             {{"ID", 'I', 0}, {"Tarifzone", 'S', 13}, {"ErsterTakt", 'I', 0}, {"Folgetakt", 'I', 0},
+              {"Einwahl", 'C', 0}, {"Mindestpreis", 'C', 0}, {"GueltigAb", 'D', 0}, {"GueltigBis", 'D', 0}},
+             {{"IdIx", {0, 1}, false}}, rows);
+}
+
 void makePrefixFile(const std::vector<Row> &rows)
 {
     makeFile("Data/vorwahlen.mti", {{"Vorwahl", 'S', 17}, {"Tarifzone", 'S', 13}}, {{"VorwahlIx", {0}, false}},

@@ -33,6 +33,9 @@ void makeTariffFile(const std::vector<Row> &rows);
 // Billing rules (Data/takte.mti): ID, Tarifzone, ErsterTakt, Folgetakt,
 // Einwahl, Mindestpreis.
 void makeBillingFile(const std::vector<Row> &rows);
+// The same two files with the fields GueltigAb and GueltigBis after those.
+void makeDatedTariffFile(const std::vector<Row> &rows);
+void makeDatedBillingFile(const std::vector<Row> &rows);
 // Dialling prefixes (Data/vorwahlen.mti): Vorwahl, Tarifzone.
 void makePrefixFile(const std::vector<Row> &rows);
 

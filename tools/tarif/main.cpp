@@ -17,6 +17,7 @@
 #include "tools/tarif/Tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -29,7 +30,9 @@ using mti::takeOption;
 
 const char kUsage[] =
     "Aufruf: tarif search TARIFE GESELLSCHAFTEN --time HH:MM --zone ZONE --day TAG [--minutes N]\n"
-    "                                  die Tarifzeilen, die zur Uhrzeit gelten, billigste\n"
+    "                     [--date JJJJ-MM-TT]\n"
+    "                                  die Tarifzeilen, die zur Uhrzeit gelten (am Datum,\n"
+    "                                  ohne --date heute), billigste\n"
     "                                  zuerst, als CSV; mit --minutes der Preis eines\n"
     "                                  Gespr\xC3\xA4" "chs von N Minuten (1 bis 600) bei jeder\n"
     "                                  Gesellschaft, billigster zuerst, nach den Takten\n"
@@ -155,18 +158,19 @@ std::string amount(Currency value)
 
 // The CSV rows of search --minutes: Firma, Netzvorwahl, Gesamt (none for an
 // incomplete offer) and Zeitfenster, for a call into zone from the minute
-// start lasting length minutes, priced on lines (the zone's lines of one kind
-// of day) under the billing rules.  The kind of day given stands for every
+// start on date lasting length minutes, priced on lines (the zone's lines of
+// one kind of day, each taken on the dates it is valid) under the billing
+// rules of that date.  The kind of day given stands for every
 // date the call touches, as a search names no date, so a call past midnight
 // stays on the same lines.  The texts are the whole-minute price's ("× 5",
 // "Lücke um HH:MM"), which they are without rules; a window charged for part
 // of a minute (increments such as 45/45) shows its minutes and seconds.
 std::vector<std::vector<std::optional<std::string>>> wholeCallRows(
-    const std::vector<searchrules::TResultLine> &lines, const std::string &zone, int start, int length,
-    const std::vector<callprice::TBillingRule> &rules)
+    const std::vector<searchrules::TResultLine> &lines, const std::string &zone, TDateTime date, int start,
+    int length, const std::vector<callprice::TBillingRule> &rules)
 {
     callprice::TCall call;
-    call.Start = searchrules::TimeOfMinute(start);
+    call.Start = date + searchrules::TimeOfMinute(start);
     call.Seconds = length * 60;
     call.Tarifzone = zone;
     std::vector<callprice::TOffer> priced;
@@ -194,10 +198,11 @@ void searchCommand(const std::vector<std::string> &args)
 {
     if (args.size() < 3)
         throw mti::UsageError("tarif search braucht eine Tarifdatei und eine Gesellschaftsdatei");
-    std::optional<std::string> time, zone, day, minutes;
+    std::optional<std::string> time, zone, day, minutes, date;
     for (size_t i = 3; i < args.size(); ++i) {
         if (takeOption(args, i, "--time", time) || takeOption(args, i, "--zone", zone) ||
-            takeOption(args, i, "--day", day) || takeOption(args, i, "--minutes", minutes))
+            takeOption(args, i, "--day", day) || takeOption(args, i, "--minutes", minutes) ||
+            takeOption(args, i, "--date", date))
             continue;
         throw mti::UsageError("tarif search: unerwartetes Argument '" + args[i] + "'");
     }
@@ -205,13 +210,16 @@ void searchCommand(const std::vector<std::string> &args)
         throw mti::UsageError("tarif search braucht --time, --zone und --day");
     const int start = readTime(*time);
     const int length = minutes ? readMinutes(*minutes) : 0; // 0: no whole call
+    // The lines valid on that date count; the kind of day stays --day's.
+    const TDateTime searchDate = date ? readStart(*date, "00:00") : std::floor(Now());
 
     tarif::TTables tables(args[1], args[2]);
     const std::string zoneText = cp1252::fromUtf8(*zone), dayText = cp1252::fromUtf8(*day);
     // The lines are read before the header is written, so that a failure
     // leaves standard output empty.
     if (length == 0) {
-        const auto lines = tables.Search(zoneText, dayText, searchrules::TimeOfMinute(start));
+        const auto lines =
+            searchrules::LinesValidOn(tables.Search(zoneText, dayText, searchrules::TimeOfMinute(start)), searchDate);
         std::cout << csv::line({"Tarif", "Netzvorwahl", "Firma", "ZeitAnfang", "ZeitEnde", "Tarifzone", "Tag"});
         for (const searchrules::TResultLine &line : lines)
             std::cout << csv::line({amount(line.Tarif), utf8(line.Netzvorwahl), utf8(line.Firma),
@@ -222,7 +230,8 @@ void searchCommand(const std::vector<std::string> &args)
     // The billing file alone: a whole call is priced on the given zone, so
     // the prefixes are not read.
     const auto rules = tarif::ReadCallFiles({tarif::FindBillingFile(std::nullopt), std::nullopt}, false).Takte;
-    const auto rows = wholeCallRows(tables.Search(zoneText, dayText, std::nullopt), zoneText, start, length, rules);
+    const auto rows =
+        wholeCallRows(tables.Search(zoneText, dayText, std::nullopt), zoneText, searchDate, start, length, rules);
     std::cout << csv::line({"Firma", "Netzvorwahl", "Gesamt", "Zeitfenster"});
     for (const auto &row : rows)
         std::cout << csv::line(row);
