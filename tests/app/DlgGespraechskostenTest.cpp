@@ -492,7 +492,7 @@ TEST_F(CallCostDialog, EveryControlIsNamedAndTabGoesInReadingOrder)
 {
     open(kWednesday, 0);
     Lines names, order;
-    for (QWidget *w = QApplication::focusWidget(); order.size() < 11; w = QApplication::focusWidget()) {
+    for (QWidget *w = QApplication::focusWidget(); order.size() < 12; w = QApplication::focusWidget()) {
         order.push_back(w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString());
         names.push_back(w->accessibleName().toStdString());
         press(Qt::Key_Tab);
@@ -500,9 +500,10 @@ TEST_F(CallCostDialog, EveryControlIsNamedAndTabGoesInReadingOrder)
     // Tab goes through the parts of the date and the time first, as Qt's
     // date and time boxes do.
     EXPECT_EQ(order, (Lines{"EdRufnummer", "DEdDatum", "DEdDatum", "DEdDatum", "TEdBeginn", "TEdBeginn", "SEdMinuten",
-                            "SEdSekunden", "CBTarifzone", "TVKosten", "QPushButton"}));
+                            "SEdSekunden", "CBTarifzone", "CkAlle", "TVKosten", "QPushButton"}));
     EXPECT_EQ(names, (Lines{"Rufnummer", "Datum", "Datum", "Datum", "Beginn", "Beginn", "Dauer, Minuten",
-                            "Dauer, Sekunden", "Tarifzone", "Gesprächskosten je Gesellschaft", "Schließen"}));
+                            "Dauer, Sekunden", "Tarifzone", "Alle Gesellschaften zeigen",
+                            "Gesprächskosten je Gesellschaft", "Schließen"}));
     QStringList titles;
     for (int c = 0; c < dialog->Kosten->columnCount(); ++c)
         titles.append(dialog->Kosten->horizontalHeaderItem(c)->text());
