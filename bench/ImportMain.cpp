@@ -18,6 +18,7 @@
 #include "bench/Callgrind.h"
 #include "bench/Child.h"
 #include "bench/Figures.h"
+#include "bench/Options.h"
 #include "bench/ImportBulk.h"
 #include "bench/TariffFile.h"
 
@@ -36,30 +37,7 @@ namespace fs = std::filesystem;
 
 constexpr double kTarget = 1.5;
 
-struct Options {
-    std::string data;
-    bool smoke = false;
-    int repetitions = 0; // 0: the mode's default
-};
-
-bool parseOptions(int argc, char **argv, Options &options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--smoke") {
-            options.smoke = true;
-        } else if (arg == "--repetitions" && i + 1 < argc) {
-            options.repetitions = std::atoi(argv[++i]);
-            if (options.repetitions < 1)
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return !options.data.empty();
-}
+using Options = bench::RunOptions;
 
 // Instructions per record of one side, counted over its whole process.
 double countSide(const std::string &valgrind, std::vector<std::string> command, const std::string &outFile,
@@ -154,7 +132,7 @@ int main(int argc, char **argv)
             return 0;
         }
         Options options;
-        if (!parseOptions(argc, argv, options)) {
+        if (!bench::ParseRunOptions(argc, argv, 1, options)) {
             std::fprintf(stderr, "usage: import_bench --data DIR [--smoke] [--repetitions N]\n");
             return 2;
         }

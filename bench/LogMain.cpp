@@ -24,6 +24,7 @@
 #include "bench/CallListSides.h"
 #include "bench/Child.h"
 #include "bench/Figures.h"
+#include "bench/Options.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,30 +42,7 @@ constexpr double kImportTarget = 1.5;
 constexpr double kPriceTarget = 1.0;
 constexpr double kMemoryLimitMb = 64.0;
 
-struct Options {
-    std::string data;
-    bool smoke = false;
-    int repetitions = 0; // 0: the mode's default
-};
-
-bool parseOptions(int argc, char **argv, Options &options)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--smoke") {
-            options.smoke = true;
-        } else if (arg == "--repetitions" && i + 1 < argc) {
-            options.repetitions = std::atoi(argv[++i]);
-            if (options.repetitions < 1)
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return !options.data.empty();
-}
+using Options = bench::RunOptions;
 
 struct PairResult {
     double ours = 0, raw = 0; // median seconds
@@ -153,7 +131,7 @@ int main(int argc, char **argv)
         if (argc == 5 && std::strcmp(argv[1], "--memory-child") == 0)
             return bench::logMemoryChild(argv[2], argv[3], std::atoll(argv[4]));
         Options options;
-        if (!parseOptions(argc, argv, options)) {
+        if (!bench::ParseRunOptions(argc, argv, 1, options)) {
             std::fprintf(stderr, "usage: log_bench --data DIR [--smoke] [--repetitions N]\n");
             return 2;
         }

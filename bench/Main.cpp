@@ -27,6 +27,7 @@
 #include "bench/Figures.h"
 #include "bench/Instructions.h"
 #include "bench/Memory.h"
+#include "bench/Options.h"
 #include "bench/TariffFile.h"
 #include "framework/Exceptions.h"
 
@@ -48,11 +49,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Options {
-    std::string data;
-    bool smoke = false;
-    int repetitions = 0; // 0: the mode's default
-    std::string filter;  // a regular expression the figure's name must contain a match of
+struct Options : bench::RunOptions {
+    std::string filter; // a regular expression the figure's name must contain a match of
 };
 
 constexpr int64_t kScanMemoryFirst = 10000;
@@ -66,23 +64,12 @@ void usage()
 bool parseOptions(int argc, char **argv, int first, Options &options)
 {
     const std::string filterOption = "--benchmark_filter=";
-    for (int i = first; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--data" && i + 1 < argc) {
-            options.data = argv[++i];
-        } else if (arg == "--smoke") {
-            options.smoke = true;
-        } else if (arg == "--repetitions" && i + 1 < argc) {
-            options.repetitions = std::atoi(argv[++i]);
-            if (options.repetitions < 1)
-                return false;
-        } else if (arg.rfind(filterOption, 0) == 0) {
-            options.filter = arg.substr(filterOption.size());
-        } else {
+    return bench::ParseRunOptions(argc, argv, first, options, [&](const std::string &arg) {
+        if (arg.rfind(filterOption, 0) != 0)
             return false;
-        }
-    }
-    return !options.data.empty();
+        options.filter = arg.substr(filterOption.size());
+        return true;
+    });
 }
 
 // The files and counts of a run; nothing is built yet.
