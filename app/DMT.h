@@ -23,6 +23,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "app/DayEndField.h"
@@ -59,6 +60,10 @@ public:
     TCurrencyField *MTbTarifeTarif = nullptr;
     TStringField *MTbTarifeTag = nullptr;
     TIntegerField *MTbTarifeID = nullptr;
+    // The days of validity, when the file has them (AddTariffValidityFields);
+    // nullptr for a file of the design's layout.
+    TDateTimeField *MTbTarifeGueltigAb = nullptr;
+    TDateTimeField *MTbTarifeGueltigBis = nullptr;
 
     // Stored fields of MTbSuchErg, in their order.
     TCurrencyField *MTbSuchErgTarif = nullptr;
@@ -110,6 +115,18 @@ public:
     void MTbTarifeTarifzoneSetText(TField &sender, const std::string &text);
     void MTbTarifeTagSetText(TField &sender, const std::string &text);
 
+    // Gives MTbTarife the fields GueltigAb and GueltigBis once its file has
+    // them, reopening the table on the same filter; nothing when it has them
+    // or the file has not.
+    void AddTariffValidityFields();
+    // The tariff table shows the lines valid on date (searchrules::ValidOn);
+    // all lines without a date or without the fields.  The table goes to its
+    // first line.
+    void SetTariffDate(std::optional<TDateTime> date);
+    std::optional<TDateTime> TariffDate() const { return FTariffDate; }
+    // Accepts the lines valid on the tariff date.
+    void MTbTarifeFilterRecord(TDataSet &dataSet, bool &accept);
+
     // True only while a company's lines are being deleted.
     bool Deleting() const { return FDeleting; }
 
@@ -119,6 +136,10 @@ private:
     // The ID of a new company whose insertion is being cancelled, from the
     // cancel's start to its end.
     std::optional<int> FGivenUpID;
+    std::optional<TDateTime> FTariffDate;
+    // The days of the line current when a new one is started: the new line
+    // joins the set the grid shows.
+    std::optional<std::pair<TDateTime, TDateTime>> FSetOfNewLine;
 
     void wireRules();
     void TbGesellschaftBeforeCancel(TDataSet &dataSet);

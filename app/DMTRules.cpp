@@ -7,6 +7,7 @@
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
+#include "tariff/SearchRules.h"
 #include "text/Cp1252.h"
 
 namespace {
@@ -26,6 +27,9 @@ std::string trimmed(const std::string &text)
     return first < last ? std::string(first, last) : std::string();
 }
 
+// A date field's day, 0 when it is empty (open).
+TDateTime dayOf(const TField *field) { return !field || field->IsNull() ? 0 : field->AsDateTime(); }
+
 } // namespace
 
 void TDMT::wireRules()
@@ -39,6 +43,11 @@ void TDMT::wireRules()
     MTbGesellschaft->AfterCancel = [this](TDataSet &d) { TbGesellschaftAfterCancel(d); };
     MTbGesellschaft->BeforeDelete = [this](TDataSet &d) { TbGesellschaftBeforeDelete(d); };
     MTbGesellschaft->AfterScroll = [this](TDataSet &d) { MTbGesellschaftAfterScroll(d); };
+    MTbTarife->BeforeInsert = [this](TDataSet &d) {
+        FSetOfNewLine.reset();
+        if (MTbTarifeGueltigAb && !d.IsEmpty())
+            FSetOfNewLine = std::make_pair(dayOf(MTbTarifeGueltigAb), dayOf(MTbTarifeGueltigBis));
+    };
     MTbTarife->OnNewRecord = [this](TDataSet &d) { MTbTarifeNewRecord(d); };
     MTbTarife->BeforeDelete = [this](TDataSet &d) { MTbTarifeBeforeDelete(d); };
     MTbTarifeTarifzone->OnSetText = [this](TField &f, const std::string &t) { MTbTarifeTarifzoneSetText(f, t); };
@@ -128,6 +137,26 @@ void TDMT::deleteTariffLines()
         explicit Deleting(bool &f) : flag(f) { flag = true; }
         ~Deleting() { flag = false; }
     } deleting(FDeleting);
+    // Every line of the company goes, not only those of the date shown.
+    struct AllDates {
+        TDMT &dm;
+        const std::optional<TDateTime> date;
+        explicit AllDates(TDMT &d) : dm(d), date(d.FTariffDate)
+        {
+            if (date)
+                dm.SetTariffDate(std::nullopt);
+        }
+        ~AllDates()
+        {
+            if (!date)
+                return;
+            try {
+                dm.SetTariffDate(date);
+            } catch (...) {
+                Application.HandleException(std::current_exception());
+            }
+        }
+    } allDates(*this);
     // The table shows only the company's lines, so each deletion removes one.
     // They go together or not at all: a failure (or a crash) half-way would
     // otherwise leave the company with part of its lines.
@@ -147,6 +176,45 @@ void TDMT::MTbTarifeNewRecord(TDataSet &dataSet)
     if (!editingOrInserting(*MTbGesellschaft))
         Abort();
     dataSet.FieldByName("ID").SetAsInteger(MTbGesellschaft->FieldByName("ID").AsInteger());
+    if (const auto set = std::exchange(FSetOfNewLine, std::nullopt)) {
+        if (set->first != 0)
+            MTbTarifeGueltigAb->SetAsDateTime(set->first);
+        if (set->second != 0)
+            MTbTarifeGueltigBis->SetAsDateTime(set->second);
+    }
+}
+
+void TDMT::AddTariffValidityFields()
+{
+    if (MTbTarifeGueltigAb || !MTbTarife->Active())
+        return;
+    if (MTbTarife->FieldDefs().IndexOf("GueltigAb") < 0 || MTbTarife->FieldDefs().IndexOf("GueltigBis") < 0)
+        return;
+    // A stored field joins only a closed table.
+    MTbTarife->Close();
+    for (auto [field, name] : {std::pair{&MTbTarifeGueltigAb, "GueltigAb"}, std::pair{&MTbTarifeGueltigBis, "GueltigBis"}}) {
+        *field = new TDateTimeField(this);
+        (*field)->SetName(MTbTarife->Name() + name);
+        (*field)->SetFieldName(name);
+        (*field)->SetDisplayFormat("dd.mm.yyyy");
+        (*field)->SetDataSet(MTbTarife);
+    }
+    MTbTarife->Open();
+}
+
+void TDMT::SetTariffDate(std::optional<TDateTime> date)
+{
+    FTariffDate = date;
+    if (date && MTbTarifeGueltigAb)
+        MTbTarife->SetOnFilterRecord([this](TDataSet &d, bool &accept) { MTbTarifeFilterRecord(d, accept); });
+    else
+        MTbTarife->SetOnFilterRecord(nullptr);
+}
+
+void TDMT::MTbTarifeFilterRecord(TDataSet &, bool &accept)
+{
+    accept = !FTariffDate || !MTbTarifeGueltigAb ||
+             searchrules::ValidOn(dayOf(MTbTarifeGueltigAb), dayOf(MTbTarifeGueltigBis), *FTariffDate);
 }
 
 void TDMT::MTbTarifeBeforeDelete(TDataSet &)

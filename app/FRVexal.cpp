@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QShowEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -29,8 +30,10 @@
 #include "app/DlgInfo.h"
 #include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
+#include "app/DlgTarifstand.h"
 #include "app/IconPixels.h"
 #include "tariff/SearchRules.h"
+#include "tariff/TariffChange.h"
 #include "framework/Format.h"
 #include "framework/ui/DBEdit.h"
 #include "framework/ui/DBGrid.h"
@@ -330,6 +333,8 @@ void TFRVexal::buildMenu()
     Abbrechen1 = item(datei, "Abbrechen1", "Abbrechen", Qt::CTRL | Qt::Key_A, onCompanies(&TDataSet::Cancel));
     Speichern1->setEnabled(false);
     Abbrechen1->setEnabled(false);
+    NeuerTarifstand1 = item(datei, "NeuerTarifstand1", "Neuer Tarifstand…", {}, [this] { NeuerTarifstand1Click(); });
+    connect(datei, &QMenu::aboutToShow, this, [this] { NeuerTarifstand1->setEnabled(TarifstandAllowed()); });
     datei->addSeparator()->setObjectName("N2");
     Tarife = item(datei, "Tarife", "Tarife", Qt::CTRL | Qt::Key_T, [this] { TarifeClick(); });
     Suchen1 = item(datei, "Suchen1", "Suchen", {}, [this] { Suchen1Click(); });
@@ -479,6 +484,44 @@ void TFRVexal::buildTariffPanel()
                        {"Tag", "Tag", 79, std::nullopt}});
     DBGrTarife->SetDataSource(DMT->DSTarife);
     labels(Label4, DBGrTarife);
+
+    LblTarifeAm = label(PnlTarife, "LblTarifeAm", "gültig am", 430, 7);
+    DETarifeAm = placed(new QDateEdit(PnlTarife), "DETarifeAm", {500, 3, 121, 23});
+    DETarifeAm->setDisplayFormat("dd.MM.yyyy");
+    DETarifeAm->setCalendarPopup(true);
+    labels(LblTarifeAm, DETarifeAm);
+    DETarifeAm->setAccessibleName(QString::fromUtf8("Tarife gültig am"));
+    LblTarifeAm->hide();
+    DETarifeAm->hide();
+    connect(DETarifeAm, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        Guarded([&] { DMT->SetTariffDate(EncodeDate(date.year(), date.month(), date.day())); });
+    });
+}
+
+void TFRVexal::showTariffValidity()
+{
+    DMT->AddTariffValidityFields();
+    if (!DMT->MTbTarifeGueltigAb || !DETarifeAm->isHidden())
+        return;
+    TDBGridColumns &columns = DBGrTarife->Columns();
+    columns.BeginUpdate();
+    for (auto [field, title] : {std::pair{"GueltigAb", "gültig ab"}, std::pair{"GueltigBis", "gültig bis"}}) {
+        TColumn &column = columns.Add();
+        column.SetFieldName(field);
+        column.SetTitle(cp1252::fromUtf8(title));
+        column.SetWidth(72);
+    }
+    columns.EndUpdate();
+    LblTarifeAm->show();
+    DETarifeAm->show();
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Clock(), year, month, day);
+    const QDate today(year, month, day);
+    // The box's signal sets the date; a box already on today sets it here.
+    if (DETarifeAm->date() == today)
+        DMT->SetTariffDate(EncodeDate(year, month, day));
+    else
+        DETarifeAm->setDate(today);
 }
 
 void TFRVexal::wireTables()
@@ -492,6 +535,7 @@ void TFRVexal::SetSaveCancelEnabled(bool enabled)
 {
     Speichern1->setEnabled(enabled);
     Abbrechen1->setEnabled(enabled);
+    NeuerTarifstand1->setEnabled(!enabled);
 }
 
 THistComboBox *TFRVexal::historyBox(THistoryBox box) const
@@ -526,6 +570,7 @@ void TFRVexal::FormCreate()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     DBGrTarife->Columns().Items(2).SetPickList(HCBTarifzonen->History().Items());
     DBGrTarife->Columns().Items(4).SetPickList(HCBTag->History().Items());
+    showTariffValidity();
 }
 
 bool TFRVexal::FormCloseQuery()
@@ -799,4 +844,65 @@ void TFRVexal::StoreCompanyFlags(int id, const companyflags::TCompanyFlags &flag
     }
     companyflags::WriteCompanyFlags(id, flags, file);
     companies.RefreshData();
+}
+
+bool TFRVexal::TarifstandAllowed() const
+{
+    const TDidoZazuz &companies = *DMT->MTbGesellschaft;
+    return companies.Active() && !companies.IsEmpty() && companies.State() == dsBrowse &&
+           !companies.FieldByName("ID").IsNull() && DMT->MTbTarife->Active() && DMT->MTbTarife->State() == dsBrowse;
+}
+
+void TFRVexal::NeuerTarifstand1Click()
+{
+    if (!TarifstandAllowed())
+        return;
+    // The 1st of next month: prices change at the start of a month.
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Clock(), year, month, day);
+    const TDateTime proposed = month == 12 ? EncodeDate(year + 1, 1, 1) : EncodeDate(year, month + 1, 1);
+    const std::string firma = DMT->MTbGesellschaft->FieldByName("Firma").AsString();
+    const std::optional<TDateTime> date =
+        AskTarifstandDate ? AskTarifstandDate(this, firma, proposed) : ::AskTarifstandDate(this, firma, proposed);
+    if (date)
+        EnterTarifstand(*date);
+}
+
+void TFRVexal::EnterTarifstand(TDateTime date)
+{
+    TDidoZazuz &lines = *DMT->MTbTarife;
+    const int id = DMT->MTbGesellschaft->FieldByName("ID").AsInteger();
+    const std::string file = lines.TableName();
+    if (!tariffchange::HasValidityFields(file)) {
+        // The fields come with a copy of the file put in its place: the
+        // tables still open on it would stay on the old file.  The company
+        // table is not on it and stays where it is.
+        const bool searched = DMT->MTbSuchErg->Active();
+        DMT->MTbSuchErg->Close();
+        lines.Close();
+        FTariffReader.reset();
+        const auto reopen = [&] {
+            lines.Open();
+            if (searched)
+                searchrules::Open(*DMT->MTbSuchErg, HCBTarifzonen->Text(), HCBTag->Text());
+        };
+        try {
+            tariffchange::AddValidityFields(file);
+        } catch (...) {
+            reopen();
+            throw;
+        }
+        reopen();
+    }
+    showTariffValidity();
+    tariffchange::EnterChange(id, date, file);
+    int year = 0, month = 0, day = 0;
+    DecodeDate(date, year, month, day);
+    const QDate shown(year, month, day);
+    // The box's signal shows the lines of the day; the same day once more
+    // reads them afresh.
+    if (DETarifeAm->date() == shown)
+        DMT->SetTariffDate(EncodeDate(year, month, day));
+    else
+        DETarifeAm->setDate(shown);
 }

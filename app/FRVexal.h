@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "framework/Convert.h"
 
 class QAction;
+class QDateEdit;
 class QFrame;
 class QIcon;
 class QLabel;
@@ -71,11 +73,16 @@ public:
     // and default day, the additions' start): the system's clock by default,
     // tests give a fixed one.
     std::function<TDateTime()> Clock = Now;
+    // Asks the first day of a new tariff set, proposing one; none: cancelled.
+    // The dialog TDlgTarifstand by default; tests replace it.
+    std::function<std::optional<TDateTime>(QWidget *, const std::string &firma, TDateTime proposed)> AskTarifstandDate;
 
     // ---- Menu MainMenu1 ----
     QAction *Erster1 = nullptr, *Vorheriger1 = nullptr, *Nchster1 = nullptr, *Letzter1 = nullptr;
     QAction *Einfgen1 = nullptr, *Lschen1 = nullptr, *Bearbeiten1 = nullptr;
     QAction *Speichern1 = nullptr, *Abbrechen1 = nullptr;
+    // "Neuer Tarifstand…": the current company's lines from a day on.
+    QAction *NeuerTarifstand1 = nullptr;
     QAction *Tarife = nullptr, *Suchen1 = nullptr, *Ende1 = nullptr;
     QAction *Liesdastxt1 = nullptr, *Info1 = nullptr;
     // ---- The additions' menu Extras1 ----
@@ -101,6 +108,10 @@ public:
     QAction *SuchErgCsv = nullptr;
     QLabel *Label4 = nullptr;
     TDBGrid *DBGrTarife = nullptr;
+    // The day whose lines the tariff grid shows; only with a tariff file
+    // that has the days of validity.
+    QLabel *LblTarifeAm = nullptr;
+    QDateEdit *DETarifeAm = nullptr;
     TFindDialog *FDlgGesellschaft = nullptr;
     // The layout store: Form.ini with the placement and the tariff grid's
     // columns, and the window's fixed size.
@@ -129,6 +140,17 @@ public:
     // The current company's billing rows, the dialling prefixes and the own
     // area code (vexal.ini in the settings folder).
     void AbrechnungundVorwahlen1Click();
+    // A new tariff set of the current company from a day the person gives
+    // (the 1st of next month proposed): EnterTarifstand.
+    void NeuerTarifstand1Click();
+    // The current company's lines valid on date are copied as a set from it,
+    // and the set they were in ends the day before (tariffchange); a file
+    // without the date fields gets them first, the window's tables on it
+    // closed around the change.  The grid then shows the lines of date.
+    void EnterTarifstand(TDateTime date);
+    // Whether a new tariff set can be entered: a company is current and
+    // nothing is being edited.
+    bool TarifstandAllowed() const;
     // Stores company id's flags in the company file, adding the fields first
     // when the file has none: then every table on the file is closed around
     // the change and opened again, the same company current.
@@ -169,6 +191,9 @@ private:
     void buildCompanyPanel();
     void buildResultPanel();
     void buildTariffPanel();
+    // The validity columns and the date box, once the tariff table has the
+    // fields; nothing for a file of the design's layout.
+    void showTariffValidity();
     void wireTables();
     void saveHistories();
     // The settings files that could not be written, each named once.

@@ -1532,7 +1532,9 @@ TEST_F(MainWindowTest, EachLabelIsSizedToItsTextInTheFontItShows)
     makeFiles();
     open();
     const QList<QLabel *> labels = window->centralWidget()->findChildren<QLabel *>();
-    ASSERT_EQ(labels.size(), 11);
+    // The design's eleven and the tariff grid's "gültig am" (hidden for a
+    // file without dates).
+    ASSERT_EQ(labels.size(), 12);
     for (const QLabel *label : labels) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->size(), label->sizeHint()) << label->font().pointSize() << " pt";

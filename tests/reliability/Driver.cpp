@@ -19,6 +19,8 @@
 //   delete   delete company 1 (many lines) with the menu command
 //   close    a new zone and day typed into a line of company 1, a column
 //            moved and widened, then only the close
+//   tarifstand  "Neuer Tarifstand…" for company 1 from 1 July 2026 (the
+//            tariff file gets its date fields first)
 //   restart  open, then close
 // Every scenario ends with the close: Form.ini on the close request,
 // vexal.ini as the window goes.
@@ -37,6 +39,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -140,6 +143,17 @@ void newNames(TFRVexal &window)
     at("changed");
 }
 
+void newTariffSet(TFRVexal &window)
+{
+    toCompanyOne(window);
+    window.AskTarifstandDate = [](QWidget *, const std::string &, TDateTime) {
+        return std::optional<TDateTime>(EncodeDate(2026, 7, 1));
+    };
+    at("entering");
+    window.NeuerTarifstand1->trigger();
+    at("entered");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,6 +196,8 @@ int main(int argc, char **argv)
             deleteCompany(*window);
         else if (scenario == "close")
             newNames(*window);
+        else if (scenario == "tarifstand")
+            newTariffSet(*window);
         else if (scenario != "restart")
             throw std::runtime_error("no scenario " + scenario);
     } catch (const std::exception &e) {

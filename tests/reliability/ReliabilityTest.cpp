@@ -334,6 +334,11 @@ protected:
             } else {
                 EXPECT_EQ(ofBig, 0);
             }
+        } else if (name == "tarifstand") {
+            // The copies and the ends go in one batch, after the fields are
+            // added whole: the old set alone, or both sets whole.
+            ASSERT_EQ(t.companies.count(1), 1u);
+            EXPECT_TRUE(ofBig == kBigCompanyLines || ofBig == 2 * kBigCompanyLines) << ofBig;
         } else if (name == "close") {
             // One line is typed in before the close: stored or not yet.
             ASSERT_EQ(t.companies.count(1), 1u);
@@ -414,7 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
                              {"open", "deleting", "line deleted 1", "line deleted 137", "line deleted 499",
                               "line deleted 500", "deleted", "closing", "closed", "destroyed"},
                              "deleting", 16},
-                    Scenario{"close", {}, "closing", 40}),
+                    Scenario{"close", {}, "closing", 40},
+                    Scenario{"tarifstand", {}, "entering", 24}),
     [](const testing::TestParamInfo<Scenario> &info) { return std::string(info.param.name); });
 
 } // namespace

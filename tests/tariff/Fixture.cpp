@@ -1,5 +1,7 @@
 #include "tests/tariff/Fixture.h"
 
+#include "framework/Convert.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -129,6 +131,28 @@ std::vector<std::string> tariffLines()
         lines.push_back((id[i].kind == enginetest::Value::Null ? std::string("-") : std::to_string(id[i].i)) +
                         " " + time(from[i]) + "-" + time(to[i]) + " " + text(zone[i]) + " " +
                         price(tariff[i]) + " " + text(day[i]));
+    return lines;
+}
+
+std::vector<std::string> datedTariffLines()
+{
+    std::vector<std::string> lines = tariffLines();
+    enginetest::Table t;
+    EXPECT_EQ(t.open("Data/tarife.mti", MT_MODE_READ), MT_OPEN_OK);
+    const auto day = [](const enginetest::Value &v) {
+        if (v.kind == enginetest::Value::Null)
+            return std::string("-");
+        int year = 0, month = 0, dayOfMonth = 0;
+        DecodeDate(v.d, year, month, dayOfMonth);
+        char text[48];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, dayOfMonth);
+        return std::string(text);
+    };
+    const std::vector<enginetest::Value> from = t.column(6), to = t.column(7);
+    for (size_t i = 0; i < lines.size() && i < from.size(); ++i) {
+        lines[i].append(" ").append(day(from[i]));
+        lines[i].append(" ").append(day(to[i]));
+    }
     return lines;
 }
 

@@ -46,5 +46,9 @@ std::vector<int> tariffLineIds();
 // tables, as "ID Von-Bis Tarifzone Tarif Tag" ("08:00-18:00", the price with
 // its two decimals, an empty field as "-"): 2 08:00-18:00 City 0.12 WT.
 std::vector<std::string> tariffLines();
+// The same for a file with the fields GueltigAb and GueltigBis, each line
+// followed by its first and last day ("2024-07-01", an empty one as "-"):
+// 2 08:00-18:00 City 0.12 WT 2024-07-01 -.
+std::vector<std::string> datedTariffLines();
 
 } // namespace tarifftest
