@@ -45,9 +45,14 @@ bool prepareWindowFolder(const std::string &folder, int64_t lines)
     createTariffFile(reference, 100);
     const bool built = ensureTariffFile(windowTariffPath(folder), lines, reference);
     removeTableFile(reference);
+    writeWindowCompanies(folder);
+    return built;
+}
+
+void writeWindowCompanies(const std::string &folder)
+{
     createCompanyFile(windowCompanyPath(folder), kCompanyCount);
     writeVexalIni(fs::path(folder) / "vexal.ini");
-    return built;
 }
 
 } // namespace bench

@@ -16,6 +16,10 @@ namespace bench {
 // be built.
 bool prepareWindowFolder(const std::string &folder, int64_t lines);
 
+// Writes folder's company file and vexal.ini afresh (its Data folder must
+// exist): what prepareWindowFolder puts beside the tariff file.
+void writeWindowCompanies(const std::string &folder);
+
 // The tariff and company files of folder.
 std::string windowTariffPath(const std::string &folder);
 std::string windowCompanyPath(const std::string &folder);

@@ -20,6 +20,8 @@
 #include "bench/Startup.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowCascade.h"
+#include "bench/DatedFigures.h"
+#include "bench/DatedTariffFile.h"
 #include "bench/WindowFolder.h"
 #include "bench/WindowSearch.h"
 
@@ -69,6 +71,11 @@ constexpr double kCallRealRatio = 1.2;
 // Turns of call_real's two sides for each repetition: one pricing takes tens
 // of milliseconds, so more turns than the searches get keep the median steady.
 constexpr int kCallRealTurns = 10;
+// Ten dated sets per company against none: the search's first screen and
+// the call's real price.  A search turn makes a window for each side.
+constexpr double kSearchDatedRatio = 1.2;
+constexpr double kCallDatedRatio = 1.2;
+constexpr int kSearchDatedTurns = 2;
 
 void usage()
 {
@@ -115,6 +122,12 @@ int run(int argc, char **argv)
     const bool built = bench::prepareWindowFolder(folder, lines);
     std::printf("window folder %s: tariff file of %lld lines %s, %d companies, vexal.ini (%.1f s)\n", folder.c_str(),
                 static_cast<long long>(lines), built ? "built" : "reused", bench::kCompanyCount, bench::secondsSince(start));
+    const std::string datedFolder = (data / (options.smoke ? "window-dated-smoke" : "window-dated")).string();
+    start = std::chrono::steady_clock::now();
+    const bool datedBuilt = bench::prepareDatedWindowFolder(datedFolder, lines);
+    std::printf("dated window folder %s: tariff file of %d dated sets of the %lld lines %s (%.1f s)\n",
+                datedFolder.c_str(), bench::kDatedSets, static_cast<long long>(lines), datedBuilt ? "built" : "reused",
+                bench::secondsSince(start));
     const std::string cascadeFolder = (data / (options.smoke ? "cascade-smoke" : "cascade")).string();
     start = std::chrono::steady_clock::now();
     const bool cascadeBuilt = bench::prepareCascadeFolder(cascadeFolder, lines);
@@ -181,6 +194,19 @@ int run(int argc, char **argv)
                 "lines during the call), and by whole minutes, %zu times each in turns (%.1f s)\n",
                 callReal.offers, callReal.lines, callReal.rules, callReal.zoneBilled, callReal.sameAsWhole,
                 callReal.changedLines, callReal.realSeconds.size(), bench::secondsSince(start));
+
+    start = std::chrono::steady_clock::now();
+    const bench::DatedSearchTimes datedSearch =
+        bench::measureDatedSearch(datedFolder, folder, kSearchDatedTurns * repetitions);
+    std::printf("search dated: %zu searches on each file in turns, a window made afresh for each turn; the first "
+                "screens are the same and of today's set (%.1f s)\n",
+                datedSearch.datedSeconds.size(), bench::secondsSince(start));
+    start = std::chrono::steady_clock::now();
+    const bench::DatedCallTimes callDated = bench::measureDatedCall(datedFolder, folder, kCallRealTurns * repetitions);
+    std::printf("call dated: call_real's call priced at %zu companies from %zu dated lines and from %zu undated "
+                "ones, the same offers, %zu times each in turns (%.1f s)\n",
+                callDated.offers, callDated.datedLines, callDated.undatedLines, callDated.datedSeconds.size(),
+                bench::secondsSince(start));
 
     const double searchMs = medianMs(window.searchSeconds);
     const double rawMs = medianMs(window.rawSeconds);
@@ -258,6 +284,19 @@ int run(int argc, char **argv)
                 "call_real", callRealMs, callWholeMs, callRealRatio, kCallRealRatio,
                 verdict(callRealRatio <= kCallRealRatio));
 
+    const double searchDatedMs = medianMs(datedSearch.datedSeconds);
+    const double searchUndatedMs = medianMs(datedSearch.undatedSeconds);
+    const double searchDatedRatio = searchDatedMs / searchUndatedMs;
+    std::printf("  %-21s 10 dated sets %9.2f ms  undated %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
+                "search_dated", searchDatedMs, searchUndatedMs, searchDatedRatio, kSearchDatedRatio,
+                verdict(searchDatedRatio <= kSearchDatedRatio));
+    const double callDatedMs = medianMs(callDated.datedSeconds);
+    const double callUndatedMs = medianMs(callDated.undatedSeconds);
+    const double callDatedRatio = callDatedMs / callUndatedMs;
+    std::printf("  %-21s 10 dated sets %9.2f ms  undated %9.2f ms  ratio %6.3f  target <= %.1f  %s\n",
+                "call_dated", callDatedMs, callUndatedMs, callDatedRatio, kCallDatedRatio,
+                verdict(callDatedRatio <= kCallDatedRatio));
+
     std::printf("\nms search_first_screen_ms %.1f\n", searchMs);
     std::printf("ratio search_first_screen %.3f\n", searchRatio);
     std::printf("ms company_switch_ms %.1f\n", switchMs);
@@ -275,6 +314,8 @@ int run(int argc, char **argv)
     std::printf("ratio call_cost %.3f\n", callCostRatio);
     std::printf("ratio day_chart %.3f\n", dayChartRatio);
     std::printf("ratio call_real %.3f\n", callRealRatio);
+    std::printf("ratio search_dated %.3f\n", searchDatedRatio);
+    std::printf("ratio call_dated %.3f\n", callDatedRatio);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "bench/Memory.h"
 #include "bench/Figures.h"
 #include "bench/RawTable.h"
+#include "bench/SearchWindow.h"
 #include "bench/TariffFile.h"
 #include "bench/WindowFolder.h"
 
@@ -36,24 +37,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Image = std::vector<unsigned char>;
 
-// A search as the user sets it up: the time typed, the zone and the kind of
-// day chosen by their place in the boxes' lists (kTariffZones, kTariffDays).
-// The times fall between the whole hours on which generated lines start and
-// end, and the ten cover every zone and both kinds of day.
-struct Search {
-    const char *time;
-    int zone;
-    int day;
-};
-constexpr Search kSearches[] = {
-    {"07:30", 1, 1}, {"10:15", 0, 1}, {"13:45", 2, 0}, {"16:30", 3, 1}, {"19:30", 4, 1},
-    {"22:15", 1, 0}, {"01:30", 2, 1}, {"09:45", 3, 1}, {"12:30", 4, 0}, {"18:45", 0, 1},
-};
-
 // Result lines the company switch walks down, choosing each in turn.
 constexpr int kSwitchLines = 40;
-// A wait for the window that has not ended after this long is a failure.
-constexpr auto kPatience = std::chrono::seconds(120);
 
 // The search's raw query: every match, cheapest first, equal prices in file
 // order as the index keeps them.  Without statistics SQLite would walk the
@@ -65,16 +50,6 @@ std::string searchSql(const Layout &layout)
     return "SELECT " + columnList(layout) +
            " FROM mt_records NOT INDEXED WHERE \"Tarifzone\" = ?1 AND \"Tag\" = ?2 AND \"ZeitAnfang\" <= ?3 AND \"ZeitEnde\" > ?3"
            " ORDER BY \"Tarif\", rid";
-}
-
-// The time the window searches for: the time box's text read by the
-// window's own rule, so both sides compare the same number.
-TDateTime searchTime(const Search &search)
-{
-    TDateTime time = 0;
-    if (!searchrules::TryTimeOfDay(search.time, time))
-        throw std::runtime_error(std::string("the search time ") + search.time + " names no time");
-    return time;
 }
 
 // The raw side: the tariff file opened read-only beside the window's
@@ -133,117 +108,6 @@ private:
     RawStatement search_;
     RawStatement firstLine_;
     RawStatement count_;
-};
-
-// The program's data module and main window, shown offscreen; an error the
-// window shows or a question it asks is collected and ends the run.
-class Window {
-public:
-    explicit Window(const std::string &folder)
-    {
-        Application.SetMessageBoxHook([this](const std::string &text, const std::string &, int) {
-            reported_.push_back(cp1252::toUtf8(text));
-            return IDCANCEL;
-        });
-        Application.SetExceptionReporter(
-            [this](const std::string &message) { reported_.push_back(cp1252::toUtf8(message)); });
-        DMT = new TDMT(nullptr);
-        window_ = new TFRVexal(nullptr, folder + "/");
-        window_->show();
-        if (!QTest::qWaitForWindowExposed(window_))
-            throw std::runtime_error("the main window was not shown");
-        QApplication::setActiveWindow(window_);
-        QCoreApplication::processEvents();
-        checkReported("starting the window");
-    }
-
-    ~Window()
-    {
-        delete window_;
-        delete DMT;
-        Application.SetMessageBoxHook({});
-        Application.SetExceptionReporter({});
-    }
-
-    Window(const Window &) = delete;
-    Window &operator=(const Window &) = delete;
-
-    TFRVexal &get() { return *window_; }
-
-    void checkReported(const std::string &what)
-    {
-        if (reported_.empty())
-            return;
-        std::string text = what + ": the window reported";
-        for (const std::string &r : reported_)
-            text += " \"" + r + "\"";
-        throw std::runtime_error(text);
-    }
-
-    // Lets the window handle its events until done() holds.
-    template <class Done> void waitUntil(Done done, const char *what)
-    {
-        const auto deadline = Clock::now() + kPatience;
-        do
-            QCoreApplication::processEvents();
-        while (!done() && Clock::now() < deadline);
-        if (!done())
-            throw std::runtime_error(std::string("waited in vain for ") + what);
-    }
-
-    // Fills in the search's boxes, as typing and choosing would.
-    void enter(const Search &search)
-    {
-        window_->MEdZeit->SetText(search.time);
-        window_->HCBTarifzonen->setCurrentIndex(window_->HCBTarifzonen->findText(toQString(kTariffZones[search.zone])));
-        window_->HCBTag->setCurrentIndex(window_->HCBTag->findText(toQString(kTariffDays[search.day])));
-        if (window_->HCBTarifzonen->Text() != kTariffZones[search.zone] ||
-            window_->HCBTag->Text() != kTariffDays[search.day])
-            throw std::runtime_error("the zone and day boxes do not offer the generated names");
-        QCoreApplication::processEvents();
-    }
-
-    // The search command until the result grid holds its first screen.
-    double search(const Search &search, int screenRows)
-    {
-        enter(search);
-        QAbstractItemModel *model = window_->DBGrSuchErg->model();
-        bool filled = false;
-        auto inserted = QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { filled = true; });
-        auto reset = QObject::connect(model, &QAbstractItemModel::modelReset, [&] { filled = true; });
-        const auto start = Clock::now();
-        window_->Tarife->trigger();
-        waitUntil([&] { return filled && model->rowCount() >= screenRows; }, "the result grid's first screen");
-        const double took = secondsSince(start);
-        QObject::disconnect(inserted);
-        QObject::disconnect(reset);
-        checkReported(std::string("the search at ") + search.time);
-        return took;
-    }
-
-    // The Down key in the result grid until the company table stands on
-    // company id and the tariff grid shows its first rows.
-    double nextLine(int32_t id, int tariffRows)
-    {
-        TDataSet &companies = *DMT->MTbGesellschaft;
-        TDataSet &tariffs = *DMT->MTbTarife;
-        const QAbstractItemModel *model = window_->DBGrTarife->model();
-        const auto start = Clock::now();
-        QTest::keyClick(window_->DBGrSuchErg, Qt::Key_Down);
-        waitUntil(
-            [&] {
-                return companies.FieldByName("ID").AsInteger() == id && !tariffs.IsEmpty() &&
-                       tariffs.FieldByName("ID").AsInteger() == id && model->rowCount() == tariffRows;
-            },
-            "the tariff grid to show the chosen company");
-        const double took = secondsSince(start);
-        checkReported("choosing a result line");
-        return took;
-    }
-
-private:
-    TFRVexal *window_ = nullptr;
-    std::vector<std::string> reported_;
 };
 
 void expectSame(const Layout &layout, const unsigned char *ours, const unsigned char *raw, const std::string &what)
