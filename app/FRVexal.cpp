@@ -588,6 +588,7 @@ void TFRVexal::TarifeClick()
         if (day < HCBTag->count())
             HCBTag->setCurrentIndex(day);
     }
+    DMT->ReadCompanyMarks();
     searchrules::Open(*DMT->MTbSuchErg, HCBTarifzonen->Text(), HCBTag->Text());
 }
 
@@ -799,4 +800,7 @@ void TFRVexal::StoreCompanyFlags(int id, const companyflags::TCompanyFlags &flag
     }
     companyflags::WriteCompanyFlags(id, flags, file);
     companies.RefreshData();
+    // The result on the screen shows the company's new mark.
+    DMT->ReadCompanyMarks();
+    DBGrSuchErg->viewport()->update();
 }
