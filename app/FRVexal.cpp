@@ -741,6 +741,7 @@ void TFRVexal::Anrufliste1Click()
 {
     TDlgAnrufliste::TSources sources{tariffReader().Companies(), zoneDayLines(), calldata::ReadCallData(),
                                      calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini")};
+    sources.LeftOut = companyflags::LeftOut(companyflags::ReadCompanyFlags(DMT->MTbGesellschaft->TableName()));
     TDlgAnrufliste dialog(this, std::move(sources));
     dialog.exec();
 }

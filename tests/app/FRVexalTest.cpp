@@ -1959,4 +1959,31 @@ TEST_F(MainWindowTest, TickingGesperrtAddsTheFieldsAndBlocksThatCompanyAlone)
     EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}));
 }
 
+// The call list's world (tests/tariff/CallLogReportTest.cpp works its
+// figures out by hand) with Gamma blocked: Gamma is the cheapest of three of
+// the seven calls, and without it each call's cheapest costs 1,37 DM, not
+// 1,12 DM, 0,20 DM below Beta; Gamma's own total is still listed.
+TEST_F(MainWindowTest, TheCallListsCheapestPerCallPassesOverABlockedCompany)
+{
+    calllogtest::makeTariffWorld();
+    companyflags::AddFlagFields();
+    companyflags::WriteCompanyFlags(3, {true, false, false, false});
+    testsupport::writeFile("anrufe.csv", calllogtest::routerExport());
+    open();
+    withModal<TDlgAnrufliste>(window->Anrufliste1, [](TDlgAnrufliste &dialog) {
+        QCoreApplication::processEvents(); // the first pricing, queued when shown
+        dialog.Import("anrufe.csv");
+        Lines rows;
+        for (const auto &row : dialog.TVGesellschaften->Table().Rows)
+            rows.push_back(u(row[0]) + " " + u(row[4]));
+        EXPECT_EQ(rows, (Lines{"Beta 1,5700 DM", "Alpha 0,9900 DM", "Gamma 0,1600 DM",
+                               "Günstigste je Gespräch 1,3700 DM"}));
+        EXPECT_EQ(dialog.LblErsparnis->text().toStdString(),
+                  "Mit der günstigsten Gesellschaft je Gespräch kosten 7 Gespräche 1,3700 DM. Das sind 0,2000 DM "
+                  "weniger als mit Beta, der günstigsten Gesellschaft für alle Gespräche. 1 Gespräch mit gewählter "
+                  "Netzvorwahl kostete 0,0800 DM, günstigstenfalls 0,0800 DM.");
+    });
+    EXPECT_EQ(reported, Lines{});
+}
+
 } // namespace
