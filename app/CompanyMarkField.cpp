@@ -25,5 +25,5 @@ std::string TCompanyMarkField::GetText(bool displayText) const
     const auto mark = FMarks.find(key->AsInteger());
     if (mark == FMarks.end())
         return text;
-    return text + " (" + mark->second + ")";
+    return "(" + mark->second + ") " + text;
 }

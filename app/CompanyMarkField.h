@@ -1,8 +1,10 @@
 // TCompanyMarkField: the company's name on a line of the search's result,
-// with a mark for a company that does not count for the person: "Billig Fon
-// (gesperrt)", "Anton Tel (nicht angemeldet)" (companyflags::LeftOutText).
-// The search still shows every line in its order; the mark only tells which
-// of them the person would not choose.
+// with a mark for a company that does not count for the person: "(gesperrt)
+// Billig Fon", "(nicht angemeldet) Anton Tel" (companyflags::LeftOutText).
+// The mark goes first because the grid's column is narrow: a long name is
+// cut at its end, and the mark must stay in sight.  The search still shows
+// every line in its order; the mark only tells which of them the person
+// would not choose.
 //
 // The marks are the flags handed over with SetFlags, read from the company
 // file when a search runs, so that painting a cell reads no file.  The

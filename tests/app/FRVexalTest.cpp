@@ -1908,7 +1908,7 @@ TEST_F(MainWindowTest, TheSearchMarksTheCompaniesThatDoNotCountAndKeepsEveryLine
     companyflags::WriteCompanyFlags(3, {false, true, true, false});
     open();
     search("08:00");
-    const Lines marked{"Anton Tel (nicht angemeldet) 0,0800 DM", "Billig Fon (gesperrt) 0,1000 DM"};
+    const Lines marked{"(nicht angemeldet) Anton Tel 0,0800 DM", "(gesperrt) Billig Fon 0,1000 DM"};
     EXPECT_EQ(result(), marked);
     EXPECT_EQ(company(), "Anton Tel") << "the company's own name, without the mark";
     search("18:00");
@@ -1919,7 +1919,7 @@ TEST_F(MainWindowTest, TheSearchMarksTheCompaniesThatDoNotCountAndKeepsEveryLine
     companyflags::WriteCompanyFlags(2, {false, true, true, false});
     EXPECT_EQ(result(), marked);
     search("08:00");
-    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "Billig Fon (gesperrt) 0,1000 DM"}));
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "(gesperrt) Billig Fon 0,1000 DM"}));
     EXPECT_EQ(boxes, Lines{});
     EXPECT_EQ(reported, Lines{});
 }
@@ -1949,7 +1949,7 @@ TEST_F(MainWindowTest, TickingGesperrtAddsTheFieldsAndBlocksThatCompanyAlone)
     EXPECT_EQ(storedFlags(), (Lines{"1 Billig Fon 1000", "2 Anton Tel 0000", "3 Übersee Tel 0000"}));
     EXPECT_EQ(company(), "Billig Fon");
     EXPECT_EQ(window->DBEdNetzvorwahl->text(), "01011");
-    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "Billig Fon (gesperrt) 0,1000 DM"}));
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "(gesperrt) Billig Fon 0,1000 DM"}));
     // Unticked again: stored as false, the mark gone.
     withModal<TDlgAbrechnung>(window->AbrechnungundVorwahlen1, [](TDlgAbrechnung &dialog) {
         EXPECT_TRUE(dialog.CkGesperrt->isChecked());
