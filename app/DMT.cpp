@@ -94,11 +94,12 @@ TDMT::TDMT(TComponent *owner) : TComponent(owner)
     MTbTarifeTag = newField<TStringField>(this, MTbTarife, "Tag", 10);
     MTbTarifeID = newField<TIntegerField>(this, MTbTarife, "ID");
 
-    const searchrules::TSearchFields search = searchrules::AddSearchFields(this, *MTbSuchErg, *MTbGesellschaft);
+    const searchrules::TSearchFields search =
+        searchrules::AddSearchFields(this, *MTbSuchErg, *MTbGesellschaft, new TCompanyMarkField(this));
     MTbSuchErgTarif = search.Tarif;
     MTbSuchErgNetzvorwahl = search.Netzvorwahl;
     MTbSuchErgID = search.ID;
-    MTbSuchErgFirma = search.Firma;
+    MTbSuchErgFirma = static_cast<TCompanyMarkField *>(search.Firma);
     MTbSuchErgZeitAnfang = search.ZeitAnfang;
     MTbSuchErgZeitEnde = search.ZeitEnde;
     MTbSuchErgTarifzone = search.Tarifzone;
@@ -108,6 +109,11 @@ TDMT::TDMT(TComponent *owner) : TComponent(owner)
 
     for (TDidoZazuz *table : {MTbGesellschaft, MTbTarife, MTbSuchErg, MTbMaxID})
         table->AfterLoad();
+}
+
+void TDMT::ReadCompanyMarks()
+{
+    MTbSuchErgFirma->SetFlags(companyflags::ReadCompanyFlags(MTbGesellschaft->TableName()));
 }
 
 TDMT::~TDMT()

@@ -26,6 +26,7 @@
 #include <utility>
 #include <string>
 
+#include "app/CompanyMarkField.h"
 #include "app/DayEndField.h"
 #include "app/MainWindowParts.h"
 #include "dataset/DidoZazuz.h"
@@ -69,7 +70,7 @@ public:
     TCurrencyField *MTbSuchErgTarif = nullptr;
     TStringField *MTbSuchErgNetzvorwahl = nullptr;
     TIntegerField *MTbSuchErgID = nullptr;
-    TStringField *MTbSuchErgFirma = nullptr;
+    TCompanyMarkField *MTbSuchErgFirma = nullptr; // the name with its mark
     TDateTimeField *MTbSuchErgZeitAnfang = nullptr;
     TDateTimeField *MTbSuchErgZeitEnde = nullptr;
     TStringField *MTbSuchErgTarifzone = nullptr;
@@ -78,6 +79,12 @@ public:
     // The window the rules reach into; nullptr: none.
     TMainWindowParts *MainWindowParts() const { return FMainWindow; }
     void SetMainWindowParts(TMainWindowParts *parts) { FMainWindow = parts; }
+
+    // Reads the companies' flags from the company file for the marks of the
+    // search's result (MTbSuchErgFirma): a search calls it before it runs.
+    // EDatabaseError in German when the file cannot be read as the company
+    // table; the marks are then as they were.
+    void ReadCompanyMarks();
 
     // ---- The rules ----
 

@@ -337,6 +337,7 @@ void TDlgAnrufliste::Recompute()
     do {
         FStale = false;
         calllog::TReportBuilder builder(FSources.Companies, FSources.LinesOf, FSources.Data, FSources.OwnAreaCode);
+        builder.SetLeftOut(FSources.LeftOut);
         std::unique_ptr<QProgressDialog> progress(newProgress(QString::fromUtf8("Die Anrufe werden berechnet …"), 0));
         FProgress = progress.get();
         const calllog::TPeriod period = Period();

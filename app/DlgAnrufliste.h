@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/CallListText.h"
@@ -44,6 +45,10 @@ public:
         calldata::TCallData Data;
         std::string OwnAreaCode; // with its 0, may be empty
         std::string CallFile = calllog::kCallFile;
+        // The companies no call's cheapest answer falls on (blocked, or
+        // needing a registration not made: companyflags::LeftOut); their
+        // own figures are still shown.
+        std::set<int> LeftOut = {};
     };
     TDlgAnrufliste(QWidget *owner, TSources sources);
 

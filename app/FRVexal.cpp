@@ -633,6 +633,7 @@ void TFRVexal::TarifeClick()
         if (day < HCBTag->count())
             HCBTag->setCurrentIndex(day);
     }
+    DMT->ReadCompanyMarks();
     searchrules::Open(*DMT->MTbSuchErg, HCBTarifzonen->Text(), HCBTag->Text());
 }
 
@@ -785,6 +786,7 @@ void TFRVexal::Anrufliste1Click()
 {
     TDlgAnrufliste::TSources sources{tariffReader().Companies(), zoneDayLines(), calldata::ReadCallData(),
                                      calldata::ReadOwnAreaCode(FSettingsFolder + "vexal.ini")};
+    sources.LeftOut = companyflags::LeftOut(companyflags::ReadCompanyFlags(DMT->MTbGesellschaft->TableName()));
     TDlgAnrufliste dialog(this, std::move(sources));
     dialog.exec();
 }
@@ -844,6 +846,9 @@ void TFRVexal::StoreCompanyFlags(int id, const companyflags::TCompanyFlags &flag
     }
     companyflags::WriteCompanyFlags(id, flags, file);
     companies.RefreshData();
+    // The result on the screen shows the company's new mark.
+    DMT->ReadCompanyMarks();
+    DBGrSuchErg->viewport()->update();
 }
 
 bool TFRVexal::TarifstandAllowed() const

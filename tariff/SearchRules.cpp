@@ -176,9 +176,9 @@ bool Accepts(TDataSet &line, TDateTime time, std::optional<TDateTime> date)
 namespace {
 
 template <class Field>
-Field *newField(TComponent *owner, TDidoZazuz &table, const char *fieldName, int size = 0)
+Field *newField(TComponent *owner, TDidoZazuz &table, const char *fieldName, int size = 0, Field *given = nullptr)
 {
-    auto *field = new Field(owner);
+    auto *field = given ? given : new Field(owner);
     field->SetName(table.Name() + fieldName);
     field->SetFieldName(fieldName);
     if (size > 0)
@@ -188,9 +188,9 @@ Field *newField(TComponent *owner, TDidoZazuz &table, const char *fieldName, int
 }
 
 TStringField *newCompanyLookup(TComponent *owner, TDidoZazuz &table, const char *resultField, int size,
-                               TDidoZazuz &companies)
+                               TDidoZazuz &companies, TStringField *given = nullptr)
 {
-    auto *field = newField<TStringField>(owner, table, resultField, size);
+    auto *field = newField<TStringField>(owner, table, resultField, size, given);
     field->SetFieldKind(fkLookup);
     field->SetLookupDataSet(&companies);
     field->SetKeyFields("ID");
@@ -201,7 +201,7 @@ TStringField *newCompanyLookup(TComponent *owner, TDidoZazuz &table, const char 
 
 } // namespace
 
-TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &companies)
+TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &companies, TStringField *firma)
 {
     TSearchFields f;
     f.Tarif = newField<TCurrencyField>(owner, table, "Tarif");
@@ -209,7 +209,7 @@ TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &
     f.Tarif->SetDisplayFormat("0.0000 DM");
     f.Netzvorwahl = newCompanyLookup(owner, table, "Netzvorwahl", kNetzvorwahlSize, companies);
     f.ID = newField<TIntegerField>(owner, table, "ID");
-    f.Firma = newCompanyLookup(owner, table, "Firma", kFirmaSize, companies);
+    f.Firma = newCompanyLookup(owner, table, "Firma", kFirmaSize, companies, firma);
     f.ZeitAnfang = newField<TDateTimeField>(owner, table, "ZeitAnfang");
     f.ZeitEnde = newField<TDateTimeField>(owner, table, "ZeitEnde");
     f.Tarifzone = newField<TStringField>(owner, table, "Tarifzone", 12);

@@ -119,8 +119,11 @@ struct TSearchFields {
 
 // Gives the (closed) table the stored fields of a search table, owned by
 // owner and named after the table: the tariff line's fields and the company's
-// dial prefix and name, looked up by ID in companies.
-TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &companies);
+// dial prefix and name, looked up by ID in companies.  firma, when given, is
+// the (unbound) field object that becomes the company's name, a kind of
+// text field that shows more than the name, say; else a plain one is made.
+TSearchFields AddSearchFields(TComponent *owner, TDidoZazuz &table, TDidoZazuz &companies,
+                              TStringField *firma = nullptr);
 
 // Runs a search on a search table: closes it (the previous result goes),
 // gives it the filter text for zone and day, opens it and orders it by price

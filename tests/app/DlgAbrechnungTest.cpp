@@ -8,6 +8,7 @@
 
 #include "dataset/DidoZazuz.h"
 #include "framework/Application.h"
+#include "framework/Exceptions.h"
 #include "framework/FormatSettings.h"
 #include "framework/ui/DBGrid.h"
 #include "framework/ui/DBNavigator.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -485,6 +487,79 @@ TEST_F(DlgAbrechnungTest, TheAreaCodeIsStoredOnClosingAndCheckedFirst)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(calldata::ReadOwnAreaCode(ini()), "0621");
     EXPECT_NE(testsupport::readFile(ini()).find("0=City"), std::string::npos);
+}
+
+// ---- The company's flags ----------------------------------------------------------------------
+
+// The boxes show the flags as stored; each change hands all four to the
+// store at once; a store that fails says so once and the box goes back.
+// (The main window's store, into the company file, is tried in
+// FRVexalTest.)
+TEST_F(DlgAbrechnungTest, EachTickedFlagIsStoredWithTheOthersAndAFailedStoreUndoesIt)
+{
+    makeFiles();
+    std::vector<companyflags::TCompanyFlags> stored;
+    bool fail = false;
+    dialog = std::make_unique<TDlgAbrechnung>(
+        nullptr, TDlgAbrechnung::TCompany{2, "Anton Tel"}, kZones, ini(),
+        companyflags::TCompanyFlags{false, true, false, true}, [&](const companyflags::TCompanyFlags &flags) {
+            if (fail)
+                throw EDatabaseError("kaputt");
+            stored.push_back(flags);
+        });
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QApplication::setActiveWindow(dialog.get());
+    const auto shown = [this] {
+        std::string bits;
+        for (const QCheckBox *box :
+             {dialog->CkGesperrt, dialog->CkAnmeldungNoetig, dialog->CkAngemeldet, dialog->CkTarifansage})
+            bits += box->isChecked() ? "1" : "0";
+        return bits;
+    };
+    EXPECT_EQ(shown(), "0101");
+    EXPECT_EQ(stored.size(), 0u) << "showing the stored flags stores nothing";
+
+    // Space on the focused box, as a person ticks it.
+    dialog->CkAngemeldet->setFocus();
+    press(Qt::Key_Space);
+    EXPECT_EQ(shown(), "0111");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.back(), (companyflags::TCompanyFlags{false, true, true, true}));
+
+    QTest::mouseClick(dialog->CkGesperrt, Qt::LeftButton);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored.back(), (companyflags::TCompanyFlags{true, true, true, true}));
+
+    fail = true;
+    QTest::mouseClick(dialog->CkTarifansage, Qt::LeftButton);
+    EXPECT_EQ(reported, Lines{"kaputt"});
+    EXPECT_EQ(shown(), "1111") << "back to what was stored last";
+    EXPECT_EQ(stored.size(), 2u);
+}
+
+// No company, or one the main window is editing (no store): the boxes show
+// and cannot be changed.
+TEST_F(DlgAbrechnungTest, WithoutAStoreTheFlagsCannotBeChanged)
+{
+    makeFiles();
+    const struct {
+        const char *what;
+        std::optional<TDlgAbrechnung::TCompany> company;
+        std::string shown;
+    } cases[] = {{"no company", std::nullopt, "0000"}, {"company being edited", TDlgAbrechnung::TCompany{2, "Anton Tel"}, "1000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog = std::make_unique<TDlgAbrechnung>(nullptr, c.company, kZones, ini(),
+                                                  companyflags::TCompanyFlags{true, false, false, false});
+        std::string bits;
+        for (const QCheckBox *box :
+             {dialog->CkGesperrt, dialog->CkAnmeldungNoetig, dialog->CkAngemeldet, dialog->CkTarifansage}) {
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+            bits += box->isChecked() ? "1" : "0";
+        }
+        EXPECT_EQ(bits, c.shown);
+    }
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "tariff/CallData.h"
 #include "app/DMT.h"
 #include "app/DlgAbrechnung.h"
+#include "app/DlgAnrufliste.h"
 #include "app/DlgGespraechskosten.h"
 #include "app/DlgTagesverlauf.h"
 #include "app/DlgTarifePruefen.h"
 #include "app/FRVexal.h"
+#include "tariff/CompanyFlags.h"
 #include "tariff/SearchRules.h"
 
 #include "framework/Application.h"
@@ -23,7 +25,9 @@
 #include "framework/ui/QtText.h"
 #include "framework/ui/SpeedButton.h"
 #include "dataset/DidoZazuz.h"
+#include "app/TextTableView.h"
 #include "platform/Screen.h"
+#include "tests/tariff/CallLogFixture.h"
 #include "tests/tariff/Fixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/Keys.h"
@@ -34,6 +38,7 @@
 #include "widgets/IniFile.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -1662,7 +1667,7 @@ void withModal(QAction *command, Step step)
         if (dialog) {
             seen = true;
             step(*dialog);
-            dialog->reject();
+            static_cast<QDialog *>(dialog)->reject(); // public there, protected in some dialogs
         }
     });
     command->trigger();
@@ -1867,6 +1872,119 @@ TEST_F(MainWindowTest, TheBillingDialogOpensOnTheCurrentCompanyAndItsAreaCodeOut
             lines.push_back(line);
     EXPECT_EQ(lines, (Lines{"[Tarifzone]", "0=Neu", "1=City", "2=Fern", "[Tag]", "0=WE", "1=WT", "[Eigenes]",
                             "Notiz=bleibt", "[Anschluss]", "Ortsnetz=0621"}));
+    EXPECT_EQ(reported, Lines{});
+}
+
+// ---- Which companies count ----------------------------------------------------------------------
+
+// Each company of the file with its four flags as "ID Firma gesperrt/nötig/
+// angemeldet/Ansage" (1 or 0; a field left empty reads 0), read through a
+// table of the test's own.
+Lines storedFlags()
+{
+    TDidoZazuz table(nullptr);
+    table.SetTableName("Data/Telefon.mti");
+    table.SetReadOnly(true);
+    table.Open();
+    Lines lines;
+    for (table.First(); !table.Eof(); table.Next()) {
+        std::string line = table.FieldByName("ID").AsString() + " " + u(table.FieldByName("Firma").AsString()) + " ";
+        for (const char *name : {"Gesperrt", "AnmeldungNoetig", "Angemeldet", "Tarifansage"}) {
+            const TField &flag = table.FieldByName(name);
+            line += !flag.IsNull() && flag.AsBoolean() ? "1" : "0";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Billig Fon blocked, Anton Tel needing a registration not made, Übersee Tel
+// registered: the search keeps every line in its order and marks the two
+// that do not count.  The flags are read as the search runs.
+TEST_F(MainWindowTest, TheSearchMarksTheCompaniesThatDoNotCountAndKeepsEveryLine)
+{
+    makeFiles();
+    companyflags::AddFlagFields();
+    companyflags::WriteCompanyFlags(1, {true, false, false, false});
+    companyflags::WriteCompanyFlags(2, {false, true, false, false});
+    companyflags::WriteCompanyFlags(3, {false, true, true, false});
+    open();
+    search("08:00");
+    const Lines marked{"(nicht angemeldet) Anton Tel 0,0800 DM", "(gesperrt) Billig Fon 0,1000 DM"};
+    EXPECT_EQ(result(), marked);
+    EXPECT_EQ(company(), "Anton Tel") << "the company's own name, without the mark";
+    search("18:00");
+    EXPECT_EQ(result(), Lines{"Übersee Tel 0,0300 DM"});
+    // A registration made meanwhile, not through the window: the result on
+    // the screen stays as its search found it, the next search sees it.
+    search("08:00");
+    companyflags::WriteCompanyFlags(2, {false, true, true, false});
+    EXPECT_EQ(result(), marked);
+    search("08:00");
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "(gesperrt) Billig Fon 0,1000 DM"}));
+    EXPECT_EQ(boxes, Lines{});
+    EXPECT_EQ(reported, Lines{});
+}
+
+// The company file without the flags: ticking "gesperrt" for Billig Fon
+// gives the file the four fields, whole, stores the flag for Billig Fon
+// alone, leaves the window on Billig Fon and marks its line in the result
+// on the screen.
+TEST_F(MainWindowTest, TickingGesperrtAddsTheFieldsAndBlocksThatCompanyAlone)
+{
+    makeFiles();
+    ASSERT_FALSE(companyflags::HasFlagFields());
+    open();
+    search("08:00");
+    window->DBGrSuchErg->setFocus();
+    QTest::keyClick(window->DBGrSuchErg, Qt::Key_Down);
+    ASSERT_EQ(company(), "Billig Fon");
+    withModal<TDlgAbrechnung>(window->AbrechnungundVorwahlen1, [](TDlgAbrechnung &dialog) {
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(dialog.CkGesperrt->isEnabled());
+        EXPECT_FALSE(dialog.CkGesperrt->isChecked());
+        // Alt+G, the box's shortcut, ticks it (with a short animated click).
+        QTest::keyClick(&dialog, Qt::Key_G, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.CkGesperrt->isChecked(); }, 2000));
+    });
+    EXPECT_EQ(reported, Lines{});
+    EXPECT_EQ(storedFlags(), (Lines{"1 Billig Fon 1000", "2 Anton Tel 0000", "3 Übersee Tel 0000"}));
+    EXPECT_EQ(company(), "Billig Fon");
+    EXPECT_EQ(window->DBEdNetzvorwahl->text(), "01011");
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "(gesperrt) Billig Fon 0,1000 DM"}));
+    // Unticked again: stored as false, the mark gone.
+    withModal<TDlgAbrechnung>(window->AbrechnungundVorwahlen1, [](TDlgAbrechnung &dialog) {
+        EXPECT_TRUE(dialog.CkGesperrt->isChecked());
+        QTest::mouseClick(dialog.CkGesperrt, Qt::LeftButton);
+    });
+    EXPECT_EQ(storedFlags(), (Lines{"1 Billig Fon 0000", "2 Anton Tel 0000", "3 Übersee Tel 0000"}));
+    EXPECT_EQ(result(), (Lines{"Anton Tel 0,0800 DM", "Billig Fon 0,1000 DM"}));
+}
+
+// The call list's world (tests/tariff/CallLogReportTest.cpp works its
+// figures out by hand) with Gamma blocked: Gamma is the cheapest of three of
+// the seven calls, and without it each call's cheapest costs 1,37 DM, not
+// 1,12 DM, 0,20 DM below Beta; Gamma's own total is still listed.
+TEST_F(MainWindowTest, TheCallListsCheapestPerCallPassesOverABlockedCompany)
+{
+    calllogtest::makeTariffWorld();
+    companyflags::AddFlagFields();
+    companyflags::WriteCompanyFlags(3, {true, false, false, false});
+    testsupport::writeFile("anrufe.csv", calllogtest::routerExport());
+    open();
+    withModal<TDlgAnrufliste>(window->Anrufliste1, [](TDlgAnrufliste &dialog) {
+        QCoreApplication::processEvents(); // the first pricing, queued when shown
+        dialog.Import("anrufe.csv");
+        Lines rows;
+        for (const auto &row : dialog.TVGesellschaften->Table().Rows)
+            rows.push_back(u(row[0]) + " " + u(row[4]));
+        EXPECT_EQ(rows, (Lines{"Beta 1,5700 DM", "Alpha 0,9900 DM", "Gamma 0,1600 DM",
+                               "Günstigste je Gespräch 1,3700 DM"}));
+        EXPECT_EQ(dialog.LblErsparnis->text().toStdString(),
+                  "Mit der günstigsten Gesellschaft je Gespräch kosten 7 Gespräche 1,3700 DM. Das sind 0,2000 DM "
+                  "weniger als mit Beta, der günstigsten Gesellschaft für alle Gespräche. 1 Gespräch mit gewählter "
+                  "Netzvorwahl kostete 0,0800 DM, günstigstenfalls 0,0800 DM.");
+    });
     EXPECT_EQ(reported, Lines{});
 }
 

@@ -1055,4 +1055,65 @@ TEST_F(TarifLog, CommandLinesItDoesNotUnderstandEndWithExitCode2)
     }
 }
 
+// Which companies count, on the call fixture's prices (Wednesday 12:00, 61 s
+// into Fern: Alpha 0.1720, Delta 0.3000, Gamma 0.3000, Beta 0.5000): a
+// company file of the shipped layout with the four flags after it.  A
+// blocked company, and one that needs a registration not made, is no choice;
+// --alle lists every company.
+TEST_F(TarifCall, BlockedAndUnregisteredCompaniesAreLeftOutUnlessAllAreAsked)
+{
+    testsupport::writeFile(dir.file("TelefonFlags.schema"), "field ID I\n"
+                                                            "field Firma S 81\n"
+                                                            "field Strasse S 41\n"
+                                                            "field PLZ S 6\n"
+                                                            "field Stadt S 33\n"
+                                                            "field Netzvorwahl S 7\n"
+                                                            "field Text M\n"
+                                                            "field Gesperrt B\n"
+                                                            "field AnmeldungNoetig B\n"
+                                                            "field Angemeldet B\n"
+                                                            "field Tarifansage B\n"
+                                                            "index FirmaIx Firma\n"
+                                                            "index IdIx ID\n");
+    const std::string alpha = "Alpha,01011,01011,60/1,0.0500,0.1720,\"\"\r\n";
+    const std::string delta = "Delta,01044,01044,60/60,0.0000,0.3000,\"\"\r\n";
+    const std::string gamma = "Gamma,01033,01033,1/1 mind. 0.3000,0.0000,0.3000,\"\"\r\n";
+    const std::string beta = "Beta,01022,01022,300/300,0.0000,0.5000,\"\"\r\n";
+    // Each company's flags: Gesperrt, AnmeldungNoetig, Angemeldet, Tarifansage.
+    const struct {
+        const char *what;
+        const char *alpha, *beta, *gamma, *delta;
+        std::string listed;
+    } cases[] = {
+        {"Alpha, the cheapest, blocked", "TRUE,FALSE,FALSE,FALSE", "FALSE,FALSE,FALSE,FALSE",
+         "FALSE,FALSE,FALSE,FALSE", "FALSE,FALSE,FALSE,FALSE", delta + gamma + beta},
+        {"blocked though registered", "TRUE,TRUE,TRUE,FALSE", ",,,", ",,,", ",,,", delta + gamma + beta},
+        {"Delta's registration missing, Gamma's made, Beta announcing its price", "FALSE,FALSE,FALSE,FALSE",
+         "FALSE,FALSE,FALSE,TRUE", "FALSE,TRUE,TRUE,FALSE", "FALSE,TRUE,FALSE,FALSE", alpha + gamma + beta},
+        {"Alpha's registration missing, Delta's made", "FALSE,TRUE,FALSE,FALSE", ",,,", ",,,",
+         "FALSE,TRUE,TRUE,FALSE", delta + gamma + beta},
+        {"no flag set anywhere", ",,,", ",,,", ",,,", ",,,", alpha + delta + gamma + beta},
+    };
+    const std::vector<std::string> when = {"--date", "2026-12-09", "--time", "12:00", "--duration", "61",
+                                           "--zone", "Fern"};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        companies = tableOf(dir, "Telefon" + std::to_string(++n), dir.file("TelefonFlags.schema"),
+                            std::string("ID,Firma,Strasse,PLZ,Stadt,Netzvorwahl,Text,Gesperrt,AnmeldungNoetig,"
+                                        "Angemeldet,Tarifansage\n") +
+                                "1,Alpha,,,,01011,," + c.alpha + "\n2,Beta,,,,01022,," + c.beta +
+                                "\n3,Gamma,,,,01033,," + c.gamma + "\n4,Delta,,,,01044,," + c.delta + "\n");
+        auto r = call(when);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, kCallHeader + c.listed);
+        std::vector<std::string> all = when;
+        all.push_back("--alle");
+        r = call(all);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, kCallHeader + alpha + delta + gamma + beta);
+    }
+}
+
 } // namespace
