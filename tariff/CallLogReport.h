@@ -132,6 +132,9 @@ private:
     bool FKeepCalls;
     std::set<int> FLeftOut;
     std::map<std::pair<std::string, std::string>, std::vector<searchrules::TResultLine>> FLines;
+    // The zone's lines made ready for pricing, per zone and the kinds of
+    // day a call touches (1: weekdays, 2: weekends, 3: both).
+    std::map<std::pair<std::string, int>, callprice::TZonePricing> FPricing;
     std::map<int, TCompanyTotal> FTotals;
     int FPriceable = 0;
     TCompanyTotal FPerCall;
@@ -141,6 +144,7 @@ private:
     TCallLine FLast;
 
     const std::vector<searchrules::TResultLine> &lines(const std::string &zone, const std::string &day);
+    const callprice::TZonePricing &pricing(const std::string &zone, bool weekday, bool weekend);
     void price(TCallLine &line);
 };
 
