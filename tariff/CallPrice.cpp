@@ -558,7 +558,12 @@ std::vector<TOffer> TZonePricing::Price(const TCall &call) const
         checkRule(rule);
         offers.push_back(priceCompany(lines, rule, walk));
     }
-    std::sort(offers.begin(), offers.end(), [](const TOffer &a, const TOffer &b) {
+    // Sorted by their places, and each offer moved once: an offer is large.
+    std::vector<size_t> order(offers.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+        const TOffer &a = offers[i], &b = offers[j];
         if (a.Complete != b.Complete)
             return a.Complete;
         // An incomplete offer has no total: those go by name and ID alone.
@@ -566,7 +571,11 @@ std::vector<TOffer> TZonePricing::Price(const TCall &call) const
         const Currency totalB = b.Complete ? b.Total : Currency{};
         return searchrules::CheaperFirst(totalA, a.Firma, a.ID, totalB, b.Firma, b.ID);
     });
-    return offers;
+    std::vector<TOffer> sorted;
+    sorted.reserve(offers.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(offers[i]));
+    return sorted;
 }
 
 } // namespace callprice
