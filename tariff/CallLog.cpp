@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -111,6 +112,42 @@ void insert(TDidoZazuz &table, const std::vector<TField *> &f, const TLoggedCall
     table.Post();
 }
 
+// The starts a call table holds lie between First and Last: a call outside
+// them cannot be stored, so only a call inside needs looking up.  A list
+// comes in order of time, so against a table of older calls, or one being
+// filled, nearly every call of it lies outside.
+struct TStartRange {
+    bool Empty = true;
+    TDateTime First = 0;
+    TDateTime Last = 0;
+
+    // A second's slack either way: the field may keep a start rounded.
+    bool MayHold(TDateTime start) const
+    {
+        constexpr TDateTime kSecond = 1.0 / 86400;
+        return !Empty && First - kSecond <= start && start <= Last + kSecond;
+    }
+    void Add(TDateTime start)
+    {
+        First = Empty ? start : std::min(First, start);
+        Last = Empty ? start : std::max(Last, start);
+        Empty = false;
+    }
+};
+
+// The range of the starts table holds (ordered by start).
+TStartRange startsOf(TDidoZazuz &table, const std::vector<TField *> &f)
+{
+    TStartRange range;
+    table.First();
+    if (table.Eof())
+        return range;
+    range.Add(f[fBeginn]->AsDateTime());
+    table.Last();
+    range.Add(f[fBeginn]->AsDateTime());
+    return range;
+}
+
 // The first moment after the period's last day.
 std::optional<TDateTime> endOf(const TPeriod &period)
 {
@@ -161,13 +198,15 @@ TImportResult ImportCalls(TCallLogReader &reader, const std::string &file, const
     openTable(table, file, false, f);
     TImportResult result;
     try {
+        TStartRange starts = startsOf(table, f);
         TBatch batch(table);
         TLoggedCall call;
         for (int read = 1; reader.Next(call); ++read) {
-            if (stored(table, call)) {
+            if (starts.MayHold(call.Beginn) && stored(table, call)) {
                 ++result.Present;
             } else {
                 insert(table, f, call);
+                starts.Add(call.Beginn);
                 ++result.Added;
             }
             if (progress && read % kProgressCalls == 0 && !progress(reader)) {

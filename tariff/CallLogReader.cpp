@@ -1,7 +1,6 @@
 #include "tariff/CallLogReader.h"
 
 #include "framework/Exceptions.h"
-#include "tariff/PhoneNumber.h"
 #include "text/Cp1252.h"
 
 #include <algorithm>
@@ -9,6 +8,9 @@
 
 namespace calllog {
 namespace {
+
+// How many numbers a reader keeps read (a few hundred bytes each).
+constexpr size_t kKnownNumbers = 4096;
 
 // Where each field a format reads stands in FColumns.
 enum TColumn { cTyp, cDatum, cUhrzeit, cRufnummer, cDauer, cNebenstelle, cColumns };
@@ -306,7 +308,13 @@ bool TCallLogReader::readCall(const std::string &line, TLoggedCall &call, std::s
 
 bool TCallLogReader::readNumber(const std::string &text, bool outgoing, TLoggedCall &call, std::string &reason) const
 {
-    const std::optional<phonenumber::TNumber> number = phonenumber::Normalise(text, FOwnAreaCode);
+    auto known = FNumbers.find(text);
+    if (known == FNumbers.end()) {
+        if (FNumbers.size() >= kKnownNumbers)
+            FNumbers.clear();
+        known = FNumbers.emplace(text, phonenumber::Normalise(text, FOwnAreaCode)).first;
+    }
+    const std::optional<phonenumber::TNumber> &number = known->second;
     if (number) {
         call.Rufnummer = number->Digits;
         call.Vorwahl = number->Vorwahl;

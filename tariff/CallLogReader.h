@@ -9,11 +9,13 @@
 #pragma once
 
 #include "framework/Convert.h"
+#include "tariff/PhoneNumber.h"
 
 #include <cstdint>
 #include <istream>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace calllog {
@@ -82,6 +84,10 @@ private:
     int FLineNumber = 0;
     uint64_t FBytesRead = 0;
     std::vector<TRefusedLine> FRefused;
+    // Numbers read so far and what they are: a person calls the same
+    // numbers again and again, and reading one through the numbering plan
+    // costs far more than the rest of its line.  Emptied when full.
+    mutable std::unordered_map<std::string, std::optional<phonenumber::TNumber>> FNumbers;
 
     bool readLine(std::string &line);
     bool readHeader(const std::vector<std::string> &titles, std::optional<TLogFormat> format);

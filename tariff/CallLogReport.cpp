@@ -71,6 +71,19 @@ const std::vector<searchrules::TResultLine> &TReportBuilder::lines(const std::st
     return found->second;
 }
 
+const callprice::TZonePricing &TReportBuilder::pricing(const std::string &zone, bool weekday, bool weekend)
+{
+    const std::pair<std::string, int> key{zone, (weekday ? 1 : 0) | (weekend ? 2 : 0)};
+    auto found = FPricing.find(key);
+    if (found == FPricing.end()) {
+        static const std::vector<searchrules::TResultLine> none;
+        const auto &weekdayLines = weekday ? lines(zone, callprice::kWeekday) : none;
+        const auto &weekendLines = weekend ? lines(zone, callprice::kWeekend) : none;
+        found = FPricing.emplace(key, callprice::TZonePricing(weekdayLines, weekendLines, FData.Takte, zone)).first;
+    }
+    return found->second;
+}
+
 const TCallLine &TReportBuilder::Add(const TLoggedCall &call)
 {
     FLast = TCallLine();
@@ -111,17 +124,14 @@ void TReportBuilder::price(TCallLine &line)
     if (!call.Genau)
         FReport.WholeMinutes = true;
     const auto [first, last] = datesOf(call.Beginn, call.Sekunden);
-    static const std::vector<searchrules::TResultLine> none;
-    const auto touched = [&](const char *day) -> const std::vector<searchrules::TResultLine> & {
-        return callprice::DayKind(first) == day || callprice::DayKind(last) == day ? lines(line.Tarifzone, day)
-                                                                                   : none;
-    };
+    const std::string firstKind = callprice::DayKind(first), lastKind = callprice::DayKind(last);
+    const auto touched = [&](const char *day) { return firstKind == day || lastKind == day; };
     callprice::TCall priced;
     priced.Start = call.Beginn;
     priced.Seconds = call.Sekunden;
     priced.Tarifzone = line.Tarifzone;
     const std::vector<callprice::TOffer> offers =
-        callprice::PriceCall(touched(callprice::kWeekday), touched(callprice::kWeekend), FData.Takte, priced);
+        pricing(line.Tarifzone, touched(callprice::kWeekday), touched(callprice::kWeekend)).Price(priced);
 
     TMonth &month = FMonths[monthOf(call.Beginn)];
     ++month.Calls;

@@ -1,7 +1,9 @@
 // What the person's calls would have cost at each company: every outgoing
 // call to a line (fixed, mobile, abroad) with a zone is priced at every
-// company as the call's dialog prices it (callprice::PriceCall on the
-// search's lines, with the billing rules, dates and holidays), and the
+// company as the call's dialog prices it (callprice's pricing of the
+// search's lines, with the billing rules, dates and holidays; the lines of a
+// zone made ready once, a callprice::TZonePricing per zone and kinds of
+// day), and the
 // figures are summed per company, per month and for the cheapest company of
 // each call.  Totals are exact sums of each call's rounded price, so the
 // calls add up to them.  Calls that are not priced are counted by their kind.
@@ -132,6 +134,9 @@ private:
     bool FKeepCalls;
     std::set<int> FLeftOut;
     std::map<std::pair<std::string, std::string>, std::vector<searchrules::TResultLine>> FLines;
+    // The zone's lines made ready for pricing, per zone and the kinds of
+    // day a call touches (1: weekdays, 2: weekends, 3: both).
+    std::map<std::pair<std::string, int>, callprice::TZonePricing> FPricing;
     std::map<int, TCompanyTotal> FTotals;
     int FPriceable = 0;
     TCompanyTotal FPerCall;
@@ -141,6 +146,7 @@ private:
     TCallLine FLast;
 
     const std::vector<searchrules::TResultLine> &lines(const std::string &zone, const std::string &day);
+    const callprice::TZonePricing &pricing(const std::string &zone, bool weekday, bool weekend);
     void price(TCallLine &line);
 };
 

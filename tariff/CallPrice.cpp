@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace callprice {
 namespace {
@@ -88,10 +89,13 @@ struct TTimedLine {
 };
 
 // One company's lines for each date the call's clock shows (from the walk's
-// firstDate on): those of the date's kind of day valid on it.
+// firstDate on): those of the date's kind of day valid on it.  Each points
+// into the company's lines or, where they have dates of validity, into
+// Valid.
 struct TCompanyLines {
     const TResultLine *first = nullptr;
-    std::vector<std::vector<TTimedLine>> byDate;
+    std::vector<const std::vector<TTimedLine> *> byDate;
+    std::vector<std::vector<TTimedLine>> valid;
 };
 
 // The call as pricing walks it: the date of its start, the clock over its
@@ -227,7 +231,7 @@ TOffer priceCompany(const TCompanyLines &company, const TBillingRule &rule, cons
         const int64_t at = walk.clock[piece].Wall + (offset - walk.clock[piece].From);
         const int64_t date = floorDiv(at, kSecondsOfDay);
         const int second = static_cast<int>(at - date * kSecondsOfDay);
-        const std::vector<TTimedLine> &lines = company.byDate[date - walk.firstDate];
+        const std::vector<TTimedLine> &lines = *company.byDate[date - walk.firstDate];
         const TTimedLine *chosen = lineAt(lines, second);
         if (!chosen) {
             offer.Complete = false;
@@ -457,35 +461,109 @@ std::vector<TOffer> PriceCall(const searchrules::TLinesOf &linesOf, const std::v
 std::vector<TOffer> PriceCall(const std::vector<TResultLine> &weekdayLines, const std::vector<TResultLine> &weekendLines,
                               const std::vector<TBillingRule> &rules, const TCall &call)
 {
-    const TWalk walk = walkOf(call);
+    return TZonePricing(weekdayLines, weekendLines, rules, call.Tarifzone).Price(call);
+}
+
+// ---- Pricing many calls into one zone ---------------------------------------
+
+struct TZonePricing::TCompany {
+    int ID = 0;
+    // The company's lines of each kind of day (0: weekday, 1: weekend), in
+    // the order given.
+    std::vector<TTimedLine> lines[2];
+    // Whether some of them have dates of validity: then each call picks the
+    // ones valid on its dates.
+    bool dated[2] = {false, false};
+    // Its billing rows that may bill the zone, in the order given.
+    std::vector<TBillingRule> rules;
+};
+
+namespace {
+
+// company's lines for each date of walk into lines; false when it has none.
+// first is the first line given that is valid on a date of its kind.
+bool linesOfDates(const TZonePricing::TCompany &company, const TWalk &walk, TCompanyLines &lines)
+{
     const size_t dates = walk.kinds.size();
-    std::map<int, TCompanyLines> companies;
-    for (int kind : {0, 1}) {
-        if (std::find(walk.kinds.begin(), walk.kinds.end(), kind) == walk.kinds.end())
+    const auto dateOf = [&](size_t d) {
+        return static_cast<TDateTime>(walk.startDay + walk.firstDate + static_cast<int64_t>(d));
+    };
+    lines.first = nullptr;
+    for (int kind : {0, 1})
+        for (const TTimedLine &timed : company.lines[kind])
+            for (size_t d = 0; d < dates && !lines.first; ++d)
+                if (walk.kinds[d] == kind && searchrules::ValidOn(timed.line->GueltigAb, timed.line->GueltigBis, dateOf(d)))
+                    lines.first = timed.line;
+    if (!lines.first)
+        return false;
+    lines.byDate.assign(dates, nullptr);
+    lines.valid.resize(dates);
+    for (size_t d = 0; d < dates; ++d) {
+        const int kind = walk.kinds[d];
+        if (!company.dated[kind]) {
+            lines.byDate[d] = &company.lines[kind];
             continue;
+        }
+        std::vector<TTimedLine> &valid = lines.valid[d];
+        valid.clear();
+        for (const TTimedLine &timed : company.lines[kind])
+            if (searchrules::ValidOn(timed.line->GueltigAb, timed.line->GueltigBis, dateOf(d)))
+                valid.push_back(timed);
+        lines.byDate[d] = &valid;
+    }
+    return true;
+}
+
+} // namespace
+
+TZonePricing::TZonePricing(const std::vector<TResultLine> &weekdayLines, const std::vector<TResultLine> &weekendLines,
+                           const std::vector<TBillingRule> &rules, std::string zone)
+    : FZone(std::move(zone))
+{
+    std::map<int, TCompany> companies;
+    for (int kind : {0, 1}) {
         for (const TResultLine &line : kind == 0 ? weekdayLines : weekendLines) {
-            const searchrules::TSecondRange seconds = searchrules::SecondsOf(line.ZeitAnfang, line.ZeitEnde);
-            for (size_t d = 0; d < dates; ++d) {
-                const auto date = static_cast<TDateTime>(walk.startDay + walk.firstDate + static_cast<int64_t>(d));
-                if (walk.kinds[d] != kind || !searchrules::ValidOn(line.GueltigAb, line.GueltigBis, date))
-                    continue;
-                TCompanyLines &company = companies[line.ID];
-                if (!company.first) {
-                    company.first = &line;
-                    company.byDate.resize(dates);
-                }
-                company.byDate[d].push_back({&line, seconds});
-            }
+            TCompany &company = companies[line.ID];
+            company.ID = line.ID;
+            company.lines[kind].push_back({&line, searchrules::SecondsOf(line.ZeitAnfang, line.ZeitEnde)});
+            if (line.GueltigAb != 0 || line.GueltigBis != 0)
+                company.dated[kind] = true;
         }
     }
-    std::vector<TOffer> offers;
-    offers.reserve(companies.size());
-    for (const auto &[id, company] : companies) {
-        const TBillingRule rule = BillingOf(rules, id, call.Tarifzone, static_cast<TDateTime>(walk.startDay));
-        checkRule(rule);
-        offers.push_back(priceCompany(company, rule, walk));
+    for (const TBillingRule &rule : rules) {
+        const auto company = companies.find(rule.ID);
+        if (company != companies.end() && (rule.Tarifzone.empty() || rule.Tarifzone == FZone))
+            company->second.rules.push_back(rule);
     }
-    std::sort(offers.begin(), offers.end(), [](const TOffer &a, const TOffer &b) {
+    FCompanies.reserve(companies.size());
+    for (auto &[id, company] : companies)
+        FCompanies.push_back(std::move(company));
+}
+
+TZonePricing::TZonePricing(TZonePricing &&) noexcept = default;
+TZonePricing &TZonePricing::operator=(TZonePricing &&) noexcept = default;
+TZonePricing::~TZonePricing() = default;
+
+std::vector<TOffer> TZonePricing::Price(const TCall &call) const
+{
+    const TWalk walk = walkOf(call);
+    std::vector<TOffer> offers;
+    offers.reserve(FCompanies.size());
+    TCompanyLines lines;
+    for (const TCompany &company : FCompanies) {
+        if (!linesOfDates(company, walk, lines))
+            continue;
+        // Its rows for the zone are all BillingOf needs to choose from.
+        const TBillingRule rule = BillingOf(company.rules, company.ID, FZone, static_cast<TDateTime>(walk.startDay));
+        checkRule(rule);
+        offers.push_back(priceCompany(lines, rule, walk));
+    }
+    // Sorted by their places, and each offer moved once: an offer is large.
+    std::vector<size_t> order(offers.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+        const TOffer &a = offers[i], &b = offers[j];
         if (a.Complete != b.Complete)
             return a.Complete;
         // An incomplete offer has no total: those go by name and ID alone.
@@ -493,7 +571,11 @@ std::vector<TOffer> PriceCall(const std::vector<TResultLine> &weekdayLines, cons
         const Currency totalB = b.Complete ? b.Total : Currency{};
         return searchrules::CheaperFirst(totalA, a.Firma, a.ID, totalB, b.Firma, b.ID);
     });
-    return offers;
+    std::vector<TOffer> sorted;
+    sorted.reserve(offers.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(offers[i]));
+    return sorted;
 }
 
 } // namespace callprice

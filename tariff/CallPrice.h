@@ -213,4 +213,29 @@ std::vector<TOffer> PriceCall(const std::vector<searchrules::TResultLine> &weekd
                               const std::vector<searchrules::TResultLine> &weekendLines,
                               const std::vector<TBillingRule> &rules, const TCall &call);
 
+// The same lines and rules made ready for pricing many calls into zone:
+// the lines grouped by company with their windows in seconds, each
+// company's billing rows for the zone.  PriceCall on lines makes one for
+// its call; a caller pricing many calls into a zone (the call list) keeps
+// one per zone and kinds of day.  It refers to the lines, which must
+// outlive it.
+class TZonePricing {
+public:
+    TZonePricing(const std::vector<searchrules::TResultLine> &weekdayLines,
+                 const std::vector<searchrules::TResultLine> &weekendLines, const std::vector<TBillingRule> &rules,
+                 std::string zone);
+    TZonePricing(TZonePricing &&) noexcept;
+    TZonePricing &operator=(TZonePricing &&) noexcept;
+    ~TZonePricing();
+
+    // PriceCall's offers for call into the zone (its Tarifzone is not read).
+    std::vector<TOffer> Price(const TCall &call) const;
+
+    struct TCompany; // one company's lines and rows, as CallPrice.cpp keeps them
+
+private:
+    std::string FZone;
+    std::vector<TCompany> FCompanies; // by ID
+};
+
 } // namespace callprice

@@ -19,18 +19,20 @@ using i18n::phonenumbers::ShortNumberInfo;
 const char kRegion[] = "DE";
 const int kGermany = 49;
 
-const std::array<std::pair<TNumberKind, const char *>, 9> &kinds()
+// The kinds with their texts in Windows-1252, converted once: the call
+// list asks for them with every call.
+const std::array<std::pair<TNumberKind, std::string>, 9> &kinds()
 {
-    static const std::array<std::pair<TNumberKind, const char *>, 9> texts{{
-        {TNumberKind::Festnetz, "Festnetz"},
-        {TNumberKind::Mobilfunk, "Mobilfunk"},
-        {TNumberKind::Ausland, "Ausland"},
-        {TNumberKind::Notruf, "Notruf"},
-        {TNumberKind::Kurzwahl, "Kurzwahl"},
-        {TNumberKind::Gebuehrenfrei, "Gebührenfrei"},
-        {TNumberKind::Sonderrufnummer, "Sonderrufnummer"},
-        {TNumberKind::Mehrwertdienst, "Mehrwertdienst"},
-        {TNumberKind::Intern, "Intern"},
+    static const std::array<std::pair<TNumberKind, std::string>, 9> texts{{
+        {TNumberKind::Festnetz, cp1252::fromUtf8("Festnetz")},
+        {TNumberKind::Mobilfunk, cp1252::fromUtf8("Mobilfunk")},
+        {TNumberKind::Ausland, cp1252::fromUtf8("Ausland")},
+        {TNumberKind::Notruf, cp1252::fromUtf8("Notruf")},
+        {TNumberKind::Kurzwahl, cp1252::fromUtf8("Kurzwahl")},
+        {TNumberKind::Gebuehrenfrei, cp1252::fromUtf8("Gebührenfrei")},
+        {TNumberKind::Sonderrufnummer, cp1252::fromUtf8("Sonderrufnummer")},
+        {TNumberKind::Mehrwertdienst, cp1252::fromUtf8("Mehrwertdienst")},
+        {TNumberKind::Intern, cp1252::fromUtf8("Intern")},
     }};
     return texts;
 }
@@ -44,6 +46,22 @@ const ShortNumberInfo &shortNumbers()
 bool allDigits(const std::string &text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the plan has short numbers of this many digits (no leading 0).
+// Only its lengths are compared, so this is asked first: the questions
+// after it (emergency, valid short number, and the parse they need) each
+// run the plan's patterns, and most local numbers are too long for them.
+bool maybeShort(const std::string &digits)
+{
+    // No national number of the plan is longer; beyond it the value would
+    // not fit either.
+    if (digits.size() > 17)
+        return false;
+    PhoneNumber number;
+    number.set_country_code(kGermany);
+    number.set_national_number(std::stoull(digits));
+    return shortNumbers().IsPossibleShortNumberForRegion(number, kRegion);
 }
 
 // The kind the numbering plan gives a German number.
@@ -94,20 +112,30 @@ std::optional<TNumber> parsed(const std::string &dialled)
     return result;
 }
 
+// A local number (no leading 0, no short number), read after the own area
+// code.
+std::optional<TNumber> local(const std::string &number, const std::string &ownAreaCode)
+{
+    if (allDigits(ownAreaCode) && ownAreaCode[0] == '0')
+        return parsed(ownAreaCode + number);
+    // No area code to read it after: kept as it is.
+    return TNumber{number, "", TNumberKind::Festnetz};
+}
+
 } // namespace
 
 std::string KindText(TNumberKind kind)
 {
     for (const auto &[k, text] : kinds())
         if (k == kind)
-            return cp1252::fromUtf8(text);
+            return text;
     return {};
 }
 
 std::optional<TNumberKind> KindOfText(const std::string &text)
 {
     for (const auto &[kind, name] : kinds())
-        if (cp1252::fromUtf8(name) == text)
+        if (name == text)
             return kind;
     return std::nullopt;
 }
@@ -149,6 +177,8 @@ std::optional<TNumber> Normalise(const std::string &text, const std::string &own
     std::optional<TNumber> result;
     if (plus || number[0] == '0') {
         result = parsed(number);
+    } else if (!maybeShort(number)) {
+        result = local(number, ownAreaCode);
     } else if (shortNumbers().IsEmergencyNumber(number, kRegion)) {
         result = TNumber{number, "", TNumberKind::Notruf};
     } else if (PhoneNumber shortNumber;
@@ -156,11 +186,8 @@ std::optional<TNumber> Normalise(const std::string &text, const std::string &own
                    PhoneNumberUtil::NO_PARSING_ERROR &&
                shortNumbers().IsValidShortNumberForRegion(shortNumber, kRegion)) {
         result = TNumber{number, "", TNumberKind::Kurzwahl};
-    } else if (allDigits(ownAreaCode) && ownAreaCode[0] == '0') {
-        result = parsed(ownAreaCode + number);
     } else {
-        // Local, and no area code to read it after: kept as it is.
-        result = TNumber{number, "", TNumberKind::Festnetz};
+        result = local(number, ownAreaCode);
     }
     if (result)
         result->Vorwahl = prefix;

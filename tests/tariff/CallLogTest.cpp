@@ -108,6 +108,20 @@ TEST_F(CallLog, OverlappingImportsKeepEachCallOnce)
                                "20.03.2025 10:00:00 110 - 30 Notruf"}));
 }
 
+TEST_F(CallLog, AListOlderThanTheStoredCallsKeepsItsOwnTwiceOnce)
+{
+    ASSERT_EQ(import(list({"14.03.2025;18:05;030 1234567;95"})).Added, 1);
+    // Newest first, as the router writes it, one call twice and one between
+    // them: each is looked up against what this import added too.
+    auto older = import(list({"02.03.2025;08:00;0171 2345678;60", "01.03.2025;09:00;030 7654321;30",
+                              "02.03.2025;08:00;0171 2345678;60", "01.03.2025;09:00;030 7654321;30"}));
+    EXPECT_EQ(older.Added, 2);
+    EXPECT_EQ(older.Present, 2);
+    EXPECT_EQ(stored(), (Lines{"01.03.2025 09:00:00 0307654321 - 30 Festnetz",
+                               "02.03.2025 08:00:00 01712345678 - 60 Mobilfunk",
+                               "14.03.2025 18:05:00 0301234567 - 95 Festnetz"}));
+}
+
 TEST_F(CallLog, AStoppedImportStoresNothing)
 {
     import(list({"01.01.2025;08:00;030 1234567;60"}));

@@ -164,6 +164,27 @@ TEST(DatedPrice, TheBillingRowOfTheStartDayBillsTheWholeCall)
     EXPECT_EQ(offers[1].Billing.ErsterTakt, 1);
 }
 
+TEST(DatedPrice, AZoneKeptForManyCallsTakesEachCallsOwnDayForLinesAndBilling)
+{
+    // Wechsel bills 60/60 up to 30 June and 1/1 from 1 July; Fest bills
+    // City 30/30 up to 30 June, then by no row of its own (60/60).
+    const std::vector<TBillingRule> rules{{1, "", 60, 60, Currency(), Currency(), 0, date(2026, 6, 30)},
+                                          {1, "", 1, 1, Currency(), Currency(), date(2026, 7, 1), 0},
+                                          {2, "City", 30, 30, Currency(), Currency(), 0, date(2026, 6, 30)}};
+    const std::vector<TResultLine> lines = changeOfJuly();
+    const callprice::TZonePricing city(lines, lines, rules, "City");
+    // 30 June 10:00, 90 s: Fest 90 s × 0,08 = 0,12; Wechsel two minutes at
+    // 0,10 = 0,20; Spaet has no line valid that day, so no offer.
+    const Texts june{"2 0.1200", "1 0.2000"};
+    EXPECT_EQ(summary(city.Price(TCall{moment(2026, 6, 30, 10, 0, 0), 90, "City"})), june);
+    // 1 July 10:00, 90 s: Spaet two minutes at 0,01 = 0,02; Wechsel 90 s ×
+    // 0,05 = 0,075; Fest two minutes at 0,08 = 0,16.
+    EXPECT_EQ(summary(city.Price(TCall{moment(2026, 7, 1, 10, 0, 0), 90, "City"})),
+              (Texts{"3 0.0200", "1 0.0750", "2 0.1600"}));
+    // And June again: nothing of July's call stayed behind.
+    EXPECT_EQ(summary(city.Price(TCall{moment(2026, 6, 30, 10, 0, 0), 90, "City"})), june);
+}
+
 TEST(DatedPrice, BillingOfADateSkipsRowsNotValidThen)
 {
     const TBillingRule zoneOld{1, "City", 30, 30, Currency(), Currency(), 0, date(2026, 6, 30)};

@@ -38,6 +38,9 @@ TEST(PhoneNumber, ReadsEachWayOfWritingANumber)
         // Local: after the own area code; without one kept as it is.
         {"4412345", "0621", "06214412345", "", TNumberKind::Festnetz},
         {"4412345", "", "4412345", "", TNumberKind::Festnetz},
+        // As short as a short number, and none: still local.
+        {"23456", "0621", "062123456", "", TNumberKind::Festnetz},
+        {"123", "0621", "0621123", "", TNumberKind::Festnetz},
         // Short numbers are never local.
         {"110", "0621", "110", "", TNumberKind::Notruf},
         {"112", "0621", "112", "", TNumberKind::Notruf},
@@ -67,7 +70,8 @@ TEST(PhoneNumber, ReadsEachWayOfWritingANumber)
 
 TEST(PhoneNumber, RefusesWhatIsNoNumber)
 {
-    for (const char *text : {"", "  ", "abc", "030 12x45", "+", "49+301234", "01070", "010012", "*12a"}) {
+    for (const char *text : {"", "  ", "abc", "030 12x45", "+", "49+301234", "01070", "010012", "*12a",
+                             "123456789012345678"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(phonenumber::Normalise(text, "0621"));
     }
