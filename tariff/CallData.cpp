@@ -1,4 +1,5 @@
 #include "tariff/CallData.h"
+#include "tariff/TableFile.h"
 
 #include "dataset/CreateTable.h"
 #include "dataset/DidoZazuz.h"
@@ -22,12 +23,6 @@ namespace {
 
 using callprice::TBillingRule;
 using callprice::TPrefix;
-
-// The messages are written here in UTF-8 and given out in Windows-1252.
-std::string message(const char *utf8Pattern, std::initializer_list<std::string_view> args)
-{
-    return FormatMessage(cp1252::fromUtf8(utf8Pattern), args);
-}
 
 std::string typeName(TFieldType type)
 {
@@ -99,7 +94,7 @@ const TFileLayout &prefixLayout()
 void createFile(const std::string &file, const TFileLayout &layout)
 {
     auto refused = [&](const std::string &reason) {
-        return EDatabaseError(message("%s „%s“ lässt sich nicht anlegen: %s", {layout.what, file, reason}));
+        return EDatabaseError(tablefile::Message("%s „%s“ lässt sich nicht anlegen: %s", {layout.what, file, reason}));
     };
     if (TableNameExists(file))
         throw refused(cp1252::fromUtf8("die Datei gibt es schon."));
@@ -117,12 +112,12 @@ std::vector<Row> readTable(const std::string &file, const TFileLayout &layout,
     if (!TableNameExists(file))
         return {};
     const std::string unreadable =
-        message("%s „%s“ lässt sich nicht lesen: die Datei ist keine Tabellendatei oder beschädigt.", {what, file});
+        tablefile::Message("%s „%s“ lässt sich nicht lesen: die Datei ist keine Tabellendatei oder beschädigt.", {what, file});
     // Checked here, so that the table's name check never shows its box.
     if (!IsValidTableName(file))
         throw EDatabaseError(hasTableExtension(file)
                                  ? unreadable
-                                 : message("%s „%s“ lässt sich nicht lesen: eine Tabellendatei endet auf „.mti“.",
+                                 : tablefile::Message("%s „%s“ lässt sich nicht lesen: eine Tabellendatei endet auf „.mti“.",
                                            {what, file}));
     TDidoZazuz table(nullptr);
     table.SetTableName(file);
@@ -138,9 +133,9 @@ std::vector<Row> readTable(const std::string &file, const TFileLayout &layout,
         const TFieldType type = FieldTypeOfLetter(expected.Type);
         const TField *field = table.FindField(expected.Name);
         if (!field && required)
-            throw EDatabaseError(message("%s „%s“ hat kein Feld „%s“.", {what, file, expected.Name}));
+            throw EDatabaseError(tablefile::Message("%s „%s“ hat kein Feld „%s“.", {what, file, expected.Name}));
         if (field && field->DataType() != type)
-            throw EDatabaseError(message("%s „%s“: das Feld „%s“ ist vom Typ %s, erwartet ist %s.",
+            throw EDatabaseError(tablefile::Message("%s „%s“: das Feld „%s“ ist vom Typ %s, erwartet ist %s.",
                                          {what, file, expected.Name, typeName(field->DataType()),
                                           typeName(type)}));
         found.push_back(field);
@@ -166,7 +161,7 @@ bool allDigits(const std::string &text)
 
 std::string zoneText(const std::string &zone)
 {
-    return zone.empty() ? std::string("alle Zonen") : message("Zone „%s“", {zone});
+    return zone.empty() ? std::string("alle Zonen") : tablefile::Message("Zone „%s“", {zone});
 }
 
 std::string trimmedBlanks(const std::string &text)
@@ -180,7 +175,7 @@ std::string trimmedBlanks(const std::string &text)
 void raiseFirst(const std::vector<std::string> &faults, const char *what, const std::string &file)
 {
     if (!faults.empty())
-        throw EDatabaseError(message("%s „%s“: %s", {what, file, faults.front()}));
+        throw EDatabaseError(tablefile::Message("%s „%s“: %s", {what, file, faults.front()}));
 }
 
 } // namespace
@@ -224,10 +219,10 @@ std::string ReadTimeZone(const std::string &iniPath)
 
 std::string BillingRowText(const TBillingRule &rule)
 {
-    return message("Gesellschaft %s, %s", {std::to_string(rule.ID), zoneText(rule.Tarifzone)});
+    return tablefile::Message("Gesellschaft %s, %s", {std::to_string(rule.ID), zoneText(rule.Tarifzone)});
 }
 
-std::string PrefixRowText(const TPrefix &prefix) { return message("Vorwahl „%s“", {prefix.Vorwahl}); }
+std::string PrefixRowText(const TPrefix &prefix) { return tablefile::Message("Vorwahl „%s“", {prefix.Vorwahl}); }
 
 namespace {
 
@@ -236,24 +231,24 @@ void ownFaults(const TBillingRule &rule, std::vector<std::string> &faults)
 {
     const std::string row = BillingRowText(rule);
     if (rule.ErsterTakt < 1)
-        faults.push_back(message("%s: der erste Takt (%s s) ist kürzer als eine Sekunde.",
+        faults.push_back(tablefile::Message("%s: der erste Takt (%s s) ist kürzer als eine Sekunde.",
                                  {row, std::to_string(rule.ErsterTakt)}));
     if (rule.Folgetakt < 1)
-        faults.push_back(message("%s: der Folgetakt (%s s) ist kürzer als eine Sekunde.",
+        faults.push_back(tablefile::Message("%s: der Folgetakt (%s s) ist kürzer als eine Sekunde.",
                                  {row, std::to_string(rule.Folgetakt)}));
     if (rule.Einwahl.value < 0)
-        faults.push_back(message("%s: die Einwahl ist kleiner als 0.", {row}));
+        faults.push_back(tablefile::Message("%s: die Einwahl ist kleiner als 0.", {row}));
     if (rule.Mindestpreis.value < 0)
-        faults.push_back(message("%s: der Mindestpreis ist kleiner als 0.", {row}));
+        faults.push_back(tablefile::Message("%s: der Mindestpreis ist kleiner als 0.", {row}));
 }
 
 void ownFaults(const TPrefix &prefix, std::vector<std::string> &faults)
 {
     const std::string row = PrefixRowText(prefix);
     if (!allDigits(prefix.Vorwahl))
-        faults.push_back(message("%s: eine Vorwahl besteht nur aus Ziffern.", {row}));
+        faults.push_back(tablefile::Message("%s: eine Vorwahl besteht nur aus Ziffern.", {row}));
     if (prefix.Tarifzone.empty())
-        faults.push_back(message("%s: ohne Tarifzone.", {row}));
+        faults.push_back(tablefile::Message("%s: ohne Tarifzone.", {row}));
 }
 
 // Two rows for one company and zone that are valid on a common day: which
@@ -265,7 +260,7 @@ bool sameDays(const TBillingRule &a, const TBillingRule &b)
            searchrules::ValidTogether(a.GueltigAb, a.GueltigBis, b.GueltigAb, b.GueltigBis);
 }
 
-std::string twice(const std::string &row) { return message("%s: steht zweimal in der Tabelle.", {row}); }
+std::string twice(const std::string &row) { return tablefile::Message("%s: steht zweimal in der Tabelle.", {row}); }
 
 } // namespace
 
@@ -329,7 +324,7 @@ std::string OwnAreaCodeFault(const std::string &code)
     const std::string trimmed = trimmedBlanks(code);
     if (trimmed.empty() || IsOwnAreaCode(trimmed))
         return {};
-    return message("Das Ortsnetz „%s“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer von 1 bis 9 und "
+    return tablefile::Message("Das Ortsnetz „%s“ ist keine Vorwahl: sie beginnt mit 0 und einer Ziffer von 1 bis 9 und "
                    "besteht nur aus Ziffern, zum Beispiel 06251.",
                    {trimmed});
 }

@@ -1,4 +1,5 @@
 #include "tariff/CallLog.h"
+#include "tariff/TableFile.h"
 
 #include "dataset/CreateTable.h"
 #include "dataset/DidoZazuz.h"
@@ -18,12 +19,6 @@
 
 namespace calllog {
 namespace {
-
-// The messages are written here in UTF-8 and given out in Windows-1252.
-std::string message(const char *utf8Pattern, std::initializer_list<std::string_view> args)
-{
-    return FormatMessage(cp1252::fromUtf8(utf8Pattern), args);
-}
 
 enum TFieldNo { fBeginn, fRufnummer, fVorwahl, fSekunden, fGenau, fNebenstelle, fArt, fFields };
 
@@ -55,7 +50,7 @@ bool openTable(TDidoZazuz &table, const std::string &file, bool readOnly, std::v
 {
     if (!TableNameExists(file))
         return false;
-    const std::string unreadable = message(
+    const std::string unreadable = tablefile::Message(
         "Die Anruftabelle „%s“ lässt sich nicht öffnen: die Datei ist keine Tabellendatei, beschädigt oder in "
         "Gebrauch.", {file});
     if (!IsValidTableName(file))
@@ -71,7 +66,7 @@ bool openTable(TDidoZazuz &table, const std::string &file, bool readOnly, std::v
     for (const TNewTableField &expected : fields()) {
         TField *field = table.FindField(expected.Name);
         if (!field || field->DataType() != FieldTypeOfLetter(expected.Type))
-            throw EDatabaseError(message("Die Anruftabelle „%s“ hat kein Feld „%s“ der erwarteten Art.",
+            throw EDatabaseError(tablefile::Message("Die Anruftabelle „%s“ hat kein Feld „%s“ der erwarteten Art.",
                                          {file, expected.Name}));
         found.push_back(field);
     }
@@ -166,7 +161,7 @@ bool TPeriod::Holds(TDateTime start) const
 void CreateCallFile(const std::string &file)
 {
     auto refused = [&](const std::string &reason) {
-        return EDatabaseError(message("Die Anruftabelle „%s“ lässt sich nicht anlegen: %s", {file, reason}));
+        return EDatabaseError(tablefile::Message("Die Anruftabelle „%s“ lässt sich nicht anlegen: %s", {file, reason}));
     };
     if (TableNameExists(file))
         throw refused(cp1252::fromUtf8("die Datei gibt es schon."));
@@ -220,7 +215,7 @@ TImportResult ImportCalls(TCallLogReader &reader, const std::string &file, const
     } catch (const EDatabaseError &) {
         throw;
     } catch (const Exception &e) {
-        throw EDatabaseError(message("In die Anruftabelle „%s“ lässt sich nicht schreiben: %s; nichts wurde "
+        throw EDatabaseError(tablefile::Message("In die Anruftabelle „%s“ lässt sich nicht schreiben: %s; nichts wurde "
                                      "gespeichert.", {file, e.Message()}));
     }
     result.Refused = reader.Refused();
@@ -266,7 +261,7 @@ int RemoveCalls(std::optional<TDateTime> before, const std::string &file)
         }
         batch.Commit();
     } catch (const Exception &e) {
-        throw EDatabaseError(message("Aus der Anruftabelle „%s“ lässt sich nichts entfernen: %s", {file, e.Message()}));
+        throw EDatabaseError(tablefile::Message("Aus der Anruftabelle „%s“ lässt sich nichts entfernen: %s", {file, e.Message()}));
     }
     return removed;
 }

@@ -4,7 +4,7 @@
 #include "dataset/DidoZazuz.h"
 #include "dataset/TableName.h"
 #include "framework/Exceptions.h"
-#include "framework/Messages.h"
+#include "tariff/TableFile.h"
 #include "text/Cp1252.h"
 
 #include <array>
@@ -18,17 +18,7 @@ namespace {
 // does not matter to reading.
 constexpr std::array<const char *, 4> kFields = {"Gesperrt", "AnmeldungNoetig", "Angemeldet", "Tarifansage"};
 
-std::string message(const char *utf8Pattern, std::initializer_list<std::string_view> args)
-{
-    return FormatMessage(cp1252::fromUtf8(utf8Pattern), args);
-}
-
-std::string unreadable(const std::string &file)
-{
-    return message("Die Gesellschaftstabelle „%s“ lässt sich nicht lesen: die Datei ist keine Tabellendatei "
-                   "oder beschädigt.",
-                   {file});
-}
+std::string unreadable(const std::string &file) { return tablefile::UnreadableText("Die Gesellschaftstabelle", file); }
 
 // The four fields of table, those it lacks as nullptr.
 std::array<TField *, 4> flagFields(const TDidoZazuz &table)
@@ -43,15 +33,9 @@ std::array<TField *, 4> flagFields(const TDidoZazuz &table)
 
 bool flag(const TField *field) { return field && !field->IsNull() && field->AsBoolean(); }
 
-// The company file opened through a table of its own; throws the German
-// message when it is no table file.
 void open(TDidoZazuz &table, const std::string &file, bool readOnly)
 {
-    if (!IsValidTableName(file))
-        throw EDatabaseError(unreadable(file));
-    table.SetTableName(file);
-    table.SetReadOnly(readOnly);
-    table.Open();
+    tablefile::Open(table, file, readOnly, "Die Gesellschaftstabelle");
 }
 
 } // namespace
@@ -77,7 +61,7 @@ std::map<int, TCompanyFlags> ReadCompanyFlags(const std::string &file)
         open(table, file, true);
         TField *id = table.FindField("ID");
         if (!id)
-            throw EDatabaseError(message("Die Gesellschaftstabelle „%s“ hat kein Feld „ID“.", {file}));
+            throw EDatabaseError(tablefile::Message("Die Gesellschaftstabelle „%s“ hat kein Feld „ID“.", {file}));
         const std::array<TField *, 4> fields = flagFields(table);
         for (table.First(); !table.Eof(); table.Next())
             flags[id->AsInteger()] = {flag(fields[0]), flag(fields[1]), flag(fields[2]), flag(fields[3])};
@@ -123,7 +107,7 @@ void AddFlagFields(const std::string &file)
         fields.push_back({name, 'B', 0, false, "", ""});
     const std::string error = AddFieldsToTableFile(file, fields);
     if (!error.empty())
-        throw EDatabaseError(message("Die Angaben zur Gesellschaft lassen sich in „%s“ nicht speichern: %s",
+        throw EDatabaseError(tablefile::Message("Die Angaben zur Gesellschaft lassen sich in „%s“ nicht speichern: %s",
                                      {file, error}));
 }
 
@@ -134,9 +118,9 @@ void WriteCompanyFlags(int id, const TCompanyFlags &flags, const std::string &fi
     const std::array<TField *, 4> fields = flagFields(table);
     for (size_t i = 0; i < fields.size(); ++i)
         if (!fields[i])
-            throw EDatabaseError(message("Die Gesellschaftstabelle „%s“ hat kein Feld „%s“.", {file, kFields[i]}));
+            throw EDatabaseError(tablefile::Message("Die Gesellschaftstabelle „%s“ hat kein Feld „%s“.", {file, kFields[i]}));
     if (!table.LocateKey("ID", TVariant(id), 0))
-        throw EDatabaseError(message("Die Gesellschaft %s ist nicht mehr da.", {std::to_string(id)}));
+        throw EDatabaseError(tablefile::Message("Die Gesellschaft %s ist nicht mehr da.", {std::to_string(id)}));
     table.Edit();
     try {
         fields[0]->SetAsBoolean(flags.Gesperrt);

@@ -4,7 +4,7 @@
 #include "dataset/DidoZazuz.h"
 #include "dataset/TableName.h"
 #include "framework/Exceptions.h"
-#include "framework/Messages.h"
+#include "tariff/TableFile.h"
 #include "tariff/SearchRules.h"
 #include "text/Cp1252.h"
 
@@ -15,25 +15,11 @@
 namespace tariffchange {
 namespace {
 
-std::string message(const char *utf8Pattern, std::initializer_list<std::string_view> args)
-{
-    return FormatMessage(cp1252::fromUtf8(utf8Pattern), args);
-}
-
-std::string unreadable(const std::string &file)
-{
-    return message("Die Tariftabelle „%s“ lässt sich nicht lesen: die Datei ist keine Tabellendatei "
-                   "oder beschädigt.",
-                   {file});
-}
+std::string unreadable(const std::string &file) { return tablefile::UnreadableText("Die Tariftabelle", file); }
 
 void open(TDidoZazuz &table, const std::string &file, bool readOnly)
 {
-    if (!IsValidTableName(file))
-        throw EDatabaseError(unreadable(file));
-    table.SetTableName(file);
-    table.SetReadOnly(readOnly);
-    table.Open();
+    tablefile::Open(table, file, readOnly, "Die Tariftabelle");
 }
 
 // A date field's value as a day number, 0 when empty (open).
@@ -66,7 +52,7 @@ void AddValidityFields(const std::string &file)
     const std::string error =
         AddFieldsToTableFile(file, {{"GueltigAb", 'D', 0, false, "", ""}, {"GueltigBis", 'D', 0, false, "", ""}});
     if (!error.empty())
-        throw EDatabaseError(message("Die Gültigkeitsfelder lassen sich der Tariftabelle „%s“ nicht hinzufügen: %s",
+        throw EDatabaseError(tablefile::Message("Die Gültigkeitsfelder lassen sich der Tariftabelle „%s“ nicht hinzufügen: %s",
                                      {file, error}));
 }
 
@@ -80,7 +66,7 @@ int EnterChange(int id, TDateTime date, const std::string &file)
     TField *ab = table.FindField("GueltigAb");
     TField *bis = table.FindField("GueltigBis");
     if (!ab || !bis)
-        throw EDatabaseError(message("Die Tariftabelle „%s“ hat keine Felder „GueltigAb“ und „GueltigBis“.", {file}));
+        throw EDatabaseError(tablefile::Message("Die Tariftabelle „%s“ hat keine Felder „GueltigAb“ und „GueltigBis“.", {file}));
 
     // The old lines end first, as they are visited; their copies are added
     // once the visit is over, so that none of them is visited itself.
@@ -111,7 +97,7 @@ int EnterChange(int id, TDateTime date, const std::string &file)
         throw;
     } catch (const Exception &e) {
         table.Cancel();
-        throw EDatabaseError(message("Der neue Tarifstand ließ sich nicht in „%s“ speichern: %s", {file, e.Message()}));
+        throw EDatabaseError(tablefile::Message("Der neue Tarifstand ließ sich nicht in „%s“ speichern: %s", {file, e.Message()}));
     }
     return static_cast<int>(copies.size());
 }
