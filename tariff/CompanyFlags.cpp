@@ -84,14 +84,9 @@ std::set<int> LeftOut(const std::map<int, TCompanyFlags> &flags)
 
 bool HasFlagFields(const std::string &file)
 {
-    if (!TableNameExists(file))
-        return false;
     TDidoZazuz table(nullptr);
-    try {
-        open(table, file, true);
-    } catch (const Exception &) {
-        throw EDatabaseError(unreadable(file));
-    }
+    if (!tablefile::OpenIfThere(table, file, "Die Gesellschaftstabelle"))
+        return false;
     for (TField *field : flagFields(table))
         if (!field)
             return false;

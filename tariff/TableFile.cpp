@@ -28,4 +28,18 @@ void Open(TDidoZazuz &table, const std::string &file, bool readOnly, const char 
     table.Open();
 }
 
+bool OpenIfThere(TDidoZazuz &table, const std::string &file, const char *utf8What)
+{
+    if (!TableNameExists(file))
+        return false;
+    try {
+        Open(table, file, true, utf8What);
+    } catch (const EDatabaseError &) {
+        throw;
+    } catch (const Exception &) {
+        throw EDatabaseError(UnreadableText(utf8What, file));
+    }
+    return true;
+}
+
 } // namespace tablefile

@@ -23,4 +23,9 @@ std::string UnreadableText(const char *utf8What, const std::string &file);
 // the engine refuses on opening is raised as it comes.
 void Open(TDidoZazuz &table, const std::string &file, bool readOnly, const char *utf8What);
 
+// Opens file read-only in table when it is there: false when it is missing;
+// a file that cannot be opened as a table raises EDatabaseError with
+// UnreadableText.
+bool OpenIfThere(TDidoZazuz &table, const std::string &file, const char *utf8What);
+
 } // namespace tablefile

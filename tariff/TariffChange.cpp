@@ -15,8 +15,6 @@
 namespace tariffchange {
 namespace {
 
-std::string unreadable(const std::string &file) { return tablefile::UnreadableText("Die Tariftabelle", file); }
-
 void open(TDidoZazuz &table, const std::string &file, bool readOnly)
 {
     tablefile::Open(table, file, readOnly, "Die Tariftabelle");
@@ -34,14 +32,9 @@ bool Splits(TDateTime first, TDateTime last, TDateTime date)
 
 bool HasValidityFields(const std::string &file)
 {
-    if (!TableNameExists(file))
-        return false;
     TDidoZazuz table(nullptr);
-    try {
-        open(table, file, true);
-    } catch (const Exception &) {
-        throw EDatabaseError(unreadable(file));
-    }
+    if (!tablefile::OpenIfThere(table, file, "Die Tariftabelle"))
+        return false;
     return table.FindField("GueltigAb") && table.FindField("GueltigBis");
 }
 
